@@ -1,0 +1,43 @@
+#include "PageAddress.h"
+
+#include "CommaText.h"
+#include "IniFile.h"
+#include "PageId.h"
+
+PageAddress PageAddress::parse(const QString &value)
+{
+    PageAddress address;
+    const qsizetype bracket = value.indexOf(u'[');
+    if (bracket < 0) {
+        address.base = value;
+        return address;
+    }
+    address.base = value.left(bracket);
+    // Everything after "[" less its last character, the closing bracket.
+    QStringView list = QStringView(value).sliced(bracket + 1);
+    if (!list.isEmpty())
+        list.chop(1);
+    address.parts = splitCommaText(list);
+    return address;
+}
+
+QStringList PageAddress::urls() const
+{
+    if (parts.isEmpty())
+        return {base};
+    QStringList out;
+    out.reserve(parts.size());
+    for (const QString &p : parts)
+        out.append(base + p);
+    return out;
+}
+
+QString PageAddress::firstUrl() const
+{
+    return parts.isEmpty() ? base : base + parts.first();
+}
+
+PageAddress pageAddressOf(const IniFile &siteIni, int pageId)
+{
+    return PageAddress::parse(siteIni.readString(PageId::siteSection(pageId), PageId::pageKey(u'U', pageId), QString()));
+}

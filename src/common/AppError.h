@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error that ends the current command and reaches the standard error box.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+    // The platform's standard texts.
+    static AppError notAnInteger(const QString &text);
+    static AppError cannotOpen(const QString &path);
+    static AppError cannotWrite(const QString &path);
+
+private:
+    QString m_message;
+};
+
+// Strict decimal conversion: optional leading blanks and sign, then digits.
+// Throws AppError::notAnInteger for anything else or for values out of range.
+int strToInt(const QString &text);
+// The same rule, but text that is not an integer gives the default.
+int strToIntDef(const QString &text, int def);

@@ -1,0 +1,111 @@
+#include "TextFile.h"
+
+#include "AppError.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace TextFile {
+
+QList<QByteArray> splitLines(QByteArrayView bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(bytes.sliced(start, i - start).toByteArray());
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(bytes.sliced(start).toByteArray());
+    return lines;
+}
+
+QStringList splitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.sliced(start, i - start).toString());
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(path);
+    return file.readAll();
+}
+
+QList<QByteArray> readRawLines(const QString &path)
+{
+    return splitLines(QByteArrayView(readBytes(path)));
+}
+
+QStringList readLines(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
+    return splitLines(QStringView(cp932::decode(bytes)));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotWrite(path);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError::cannotWrite(path);
+}
+
+QByteArray joinRawLines(const QList<QByteArray> &lines)
+{
+    qsizetype size = 0;
+    for (const QByteArray &l : lines)
+        size += l.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray &l : lines) {
+        out.append(l);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines) {
+        out.append(l);
+        out.append(u"\r\n");
+    }
+    return out;
+}
+
+void writeRawLines(const QString &path, const QList<QByteArray> &lines)
+{
+    writeBytes(path, joinRawLines(lines));
+}
+
+void writeLines(const QString &path, const QStringList &lines)
+{
+    writeBytes(path, cp932::encode(joinLines(lines)));
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Text files of the program: code page 932 bytes, CR LF written after every
+// line, CR LF / LF / CR accepted on reading.
+namespace TextFile {
+
+// Splits bytes into lines at CR LF, LF or CR. A final line break does not
+// start another line; text after the last break is the last line.
+QList<QByteArray> splitLines(QByteArrayView bytes);
+QStringList splitLines(QStringView text);
+
+// Reads the whole file; throws AppError::cannotOpen when it cannot be read.
+QByteArray readBytes(const QString &path);
+QList<QByteArray> readRawLines(const QString &path);
+QStringList readLines(const QString &path);
+
+// Writes the file whole under a temporary name and renames it into place.
+// Throws AppError::cannotWrite on failure; the old file then stays.
+void writeBytes(const QString &path, const QByteArray &bytes);
+void writeRawLines(const QString &path, const QList<QByteArray> &lines);
+void writeLines(const QString &path, const QStringList &lines);
+
+// Every line followed by CR LF, the last one included.
+QByteArray joinRawLines(const QList<QByteArray> &lines);
+QString joinLines(const QStringList &lines);
+
+}
