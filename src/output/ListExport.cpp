@@ -1,0 +1,25 @@
+#include "ListExport.h"
+
+#include "TextCodec.h"
+#include "TextFile.h"
+
+namespace ListExport {
+
+QString text(const QStringList &proxies)
+{
+    QString out;
+    for (const QString &p : proxies) {
+        if (p.isEmpty())
+            continue;
+        out += p;
+        out += u"\r\n";
+    }
+    return out;
+}
+
+void save(const QString &path, const QStringList &proxies)
+{
+    TextFile::writeBytes(path, cp932::encode(text(proxies)));
+}
+
+}

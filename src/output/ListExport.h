@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The proxy list as plain text: one proxy a line, CR LF after every line,
+// empty texts left out.
+namespace ListExport {
+
+QString text(const QStringList &proxies);
+
+// Writes the text in code page 932. Throws AppError on failure.
+void save(const QString &path, const QStringList &proxies);
+
+}

@@ -1,0 +1,53 @@
+#include "PacScript.h"
+
+#include "TextCodec.h"
+#include "TextFile.h"
+
+namespace PacScript {
+
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out.append(u'\\');
+            out.append(c);
+        } else if (u == u'\r') {
+            out.append(u"\\r");
+        } else if (u == u'\n') {
+            out.append(u"\\n");
+        } else if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029) {
+            // Other control characters and JavaScript's own line terminators.
+            out.append(QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0')));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString build(const QStringList &proxies)
+{
+    QStringList entries;
+    for (const QString &p : proxies)
+        if (!p.isEmpty())
+            entries.append(QStringLiteral("PROXY ") + escaped(p) + u';');
+    const QString n = QString::number(entries.size());
+
+    QString line = QStringLiteral("function FindProxyForURL(url,host){proxy=new Array(") + n + QStringLiteral(");");
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        line += QStringLiteral("proxy[") + QString::number(i) + QStringLiteral("]=\"") + entries.at(i) + QStringLiteral("\";");
+    line += QStringLiteral("num=Math.floor(Math.random()*") + n + QStringLiteral(");return proxy[num]+\"");
+    line += entries.join(QString());
+    line += QStringLiteral("\";}");
+    return line;
+}
+
+void save(const QString &path, const QStringList &proxies)
+{
+    TextFile::writeBytes(path, cp932::encode(build(proxies)) + QByteArrayLiteral("\r\n"));
+}
+
+}

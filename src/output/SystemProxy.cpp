@@ -1,0 +1,22 @@
+#include "SystemProxy.h"
+
+#include "TextCodec.h"
+
+bool SystemProxy::setProxy(const QString &cellText)
+{
+    const QString proxy = trimmed(cellText);
+    if (cp932::encode(proxy).size() > MaxTextLength)
+        return false;
+    return switchOn(proxy);
+}
+
+QString SystemProxy::trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
