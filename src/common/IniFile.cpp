@@ -76,6 +76,12 @@ qsizetype IniFile::findKey(qsizetype header, const QString &key) const
     return -1;
 }
 
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    const qsizetype header = findSection(section);
+    return header >= 0 && findKey(header, key) >= 0;
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     const qsizetype header = findSection(section);

@@ -17,6 +17,7 @@ public:
 
     const QString &path() const { return m_path; }
 
+    bool hasKey(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &def) const;
     // Text that is not a decimal integer gives the default.
     int readInteger(const QString &section, const QString &key, int def) const;

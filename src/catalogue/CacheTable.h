@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A page's cached list: a line of TAB-separated headings, one row a line,
+// and a closing empty line. Lines are kept as their TAB-separated fields.
+class CacheTable {
+public:
+    // Throws AppError::cannotOpen when the file cannot be read.
+    static CacheTable read(const QString &path);
+    static CacheTable parse(QByteArrayView bytes);
+
+    qsizetype lineCount() const { return m_lines.size(); }
+    bool isEmptyLine(qsizetype line) const { return m_lines.at(line).isEmpty(); }
+    const QStringList &fields(qsizetype line) const { return m_lines.at(line); }
+    qsizetype fieldCount(qsizetype line) const { return m_lines.at(line).size(); }
+    QString field(qsizetype line, qsizetype column) const { return m_lines.at(line).value(column); }
+
+private:
+    QList<QStringList> m_lines;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLibrary>
+#include <QString>
+
+#include <cstdint>
+
+// The splitter library: turns a downloaded page into the cache table of a
+// page. Loaded by absolute path, never found by a bare name.
+class Splitter {
+public:
+    using Function = int32_t (*)(const char *text, int32_t pageId);
+
+    // The library's file name beside the executable in dir.
+    static QString libraryPath(const QString &dir);
+
+    // False with a message in error when the library or its entry is missing.
+    bool load(const QString &absolutePath, QString *error);
+    bool isLoaded() const { return m_split != nullptr; }
+
+    // Hands text (up to its first NUL) to the library.
+    int32_t SplitStr(const QByteArray &text, int32_t pageId) const;
+
+private:
+    QLibrary m_library;
+    Function m_split = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "untMain.h"
+
+void TForm1::ipMailClick()
+{
+}

@@ -1,0 +1,185 @@
+#include "untMain.h"
+
+#include "CacheTable.h"
+#include "IniFile.h"
+#include "PageId.h"
+#include "PageListView.h"
+#include "StringGridEx.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+
+#include <optional>
+
+void TForm1::cbSiteChange()
+{
+    if (!QFile::exists(QStringLiteral("site.ini")))
+        return;
+    const IniFile ini(QStringLiteral("site.ini"));
+    const int remailer = strToInt(ini.readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"), QStringLiteral("00")));
+    const bool proxySite = remailer != cbSite->currentIndex();
+    for (QAction *a : {IEProxyE2, miSavePac, miSpeed, miProxyCheck})
+        a->setEnabled(proxySite);
+
+    const QString section = PageId::siteSectionOfIndex(cbSite->currentIndex());
+    const int pages = strToInt(ini.readString(section, QStringLiteral("PAGE"), QStringLiteral("0")));
+    lvItem->clear();
+    for (int i = 1; i <= pages; ++i) {
+        const QString key = QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0'));
+        auto *item = new QListWidgetItem(lvItem);
+        if (!ini.hasKey(section, key)) {
+            item->setText(QStringLiteral("未設定"));
+            item->setData(Qt::UserRole, -1);
+            continue;
+        }
+        const QString value = ini.readString(section, key, QString());
+        const qsizetype comma = value.indexOf(u',');
+        item->setText(value.mid(comma + 1));
+        item->setData(Qt::UserRole, -1);
+        const int image = strToInt(comma < 0 ? value : value.left(comma));
+        item->setData(Qt::UserRole, image);
+        item->setIcon(image >= 0 && image < simg.size() ? simg.at(image) : QIcon());
+    }
+}
+
+void TForm1::lvItemClick()
+{
+    const QList<QListWidgetItem *> selected = lvItem->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = lvItem->row(selected.first());
+    const int id = PageId::of(cbSite->currentIndex(), index);
+    if (id < 0)
+        return;
+    lblTitle->setText(selected.first()->text());
+    OpenPage(id);
+    FPagePos = index;
+    if (SG->RowCount() > 2)
+        SG->setRow(1);
+}
+
+void TForm1::lvItemChanging(bool &AllowChange)
+{
+    if (FBusy)
+        AllowChange = false;
+}
+
+void TForm1::OpenPage(int PageId)
+{
+    if (!QFile::exists(PageId::cacheFile(PageId))) {
+        if (!Prompts::confirm(this, QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？"))) {
+            Prompts::information(this, QStringLiteral("プロキシ情報が表示出来ませんでした。"));
+            return;
+        }
+        if (RefreshPage(PageId) == 0)
+            Prompts::information(this, QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。"));
+    }
+    ShowCachedList(PageId);
+}
+
+void TForm1::ShowCachedList(int PageId)
+{
+    const QString noCache = QStringLiteral("キャッシュが無いため一覧を表示できませんでした。");
+    const QString path = PageId::cacheFile(PageId);
+    if (!QFile::exists(path)) {
+        Prompts::information(this, noCache);
+    } else {
+        const CacheTable table = CacheTable::read(path);
+        if (table.lineCount() < 2) {
+            Prompts::information(this, noCache);
+            return;
+        }
+        fillGrid(table, PageId);
+    }
+    lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
+                      + QStringLiteral(" 件"));
+}
+
+void TForm1::fillGrid(const CacheTable &table, int PageId)
+{
+    const int lines = int(table.lineCount());
+    const QStringList headings = table.fields(0);
+    const int columns = int(headings.size());
+    // Ranks are converted before anything is shown: a bad one stops the display.
+    QList<QString> ranks(lines);
+    std::optional<AppError> bad;
+    int filled = lines;
+    for (int r = 1; r < lines; ++r) {
+        if (table.isEmptyLine(r))
+            continue;
+        const QString first = table.field(r, 0);
+        int rank = 0;
+        try {
+            rank = strToInt(first);
+        } catch (const AppError &e) {
+            bad = e;
+            filled = r;
+            break;
+        }
+        ranks[r] = QString::number(rank).rightJustified(5, u' ');
+    }
+
+    // Empty the grid first, so no cell of an earlier table lingers.
+    SG->clearCells();
+    if (!bad) {
+        SG->setRowCount(lines - 1);
+        SG->setColCount(columns);
+    }
+    const int rows = SG->RowCount();
+    const int cols = SG->ColCount();
+    for (int r = 0; r < filled && r < rows; ++r) {
+        if (table.isEmptyLine(r))
+            continue;
+        const int n = qMin(int(table.fieldCount(r)), cols);
+        for (int c = 0; c < n; ++c)
+            SG->setCells(c, r, r > 0 && c == 0 ? ranks[r] : table.field(r, c));
+    }
+    if (bad)
+        throw *bad;
+
+    fitColumns(PageId);
+    if (SG->RowCount() > 2)
+        SG->setFixedRows(1);
+}
+
+void TForm1::fitColumns(int PageId)
+{
+    const int G = SG->width();
+    const int cols = SG->ColCount();
+    const int rows = SG->RowCount();
+    if (cols == 2) {
+        SG->setColWidths(1, G - SG->ColWidths(0) - 22);
+    } else if (cols == 3) {
+        int w = SG->TextWidth(SG->Cells(2, 0)) + 4;
+        for (int r = 1; r < rows; ++r)
+            w = qMax(w, SG->TextWidth(SG->Cells(2, r)) + 4);
+        SG->setColWidths(2, w);
+        SG->setColWidths(1, G - SG->ColWidths(0) - w - 23);
+    } else {
+        for (int c = 2; c < cols; ++c) {
+            int w = SG->ColWidths(c);
+            for (int r = 1; r < rows; ++r)
+                w = qMax(w, SG->TextWidth(SG->Cells(c, r)) + 4);
+            SG->setColWidths(c, w);
+        }
+    }
+    if (PageId == 103) {
+        SG->setColWidths(1, SG->TextWidth(QStringLiteral("anonymous")) + 4);
+        SG->setColWidths(2, G - SG->ColWidths(0) - SG->ColWidths(1) - 26);
+    }
+}
+
+void TForm1::SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (Button != Qt::RightButton)
+        return;
+    int col = -1, row = -1;
+    if (!SG->MouseToCell(X, Y, col, row))
+        return;
+    if (col >= SG->FixedCols() && row >= SG->FixedRows()) {
+        SG->setRow(row);
+        SG->setCol(col);
+    }
+}

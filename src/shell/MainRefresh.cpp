@@ -1,0 +1,226 @@
+#include "untMain.h"
+
+#include "AppError.h"
+#include "DownloadError.h"
+#include "IniFile.h"
+#include "PageDownloader.h"
+#include "PageId.h"
+#include "PageListView.h"
+#include "PageRefresh.h"
+#include "Prompts.h"
+#include "Splitter.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSiteIni = QStringLiteral("site.ini");
+const QString kFormatChanged = QStringLiteral(
+    "html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。");
+
+// Sets a flag for as long as it lives.
+class FlagScope {
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+// The hourglass while a page is fetched and split; " 完了" and the normal
+// cursor on every way out.
+class RefreshScope {
+public:
+    explicit RefreshScope(TForm1 &form) : m_form(form) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RefreshScope()
+    {
+        m_form.setStatusText(0, QStringLiteral(" 完了"));
+        QApplication::restoreOverrideCursor();
+    }
+    RefreshScope(const RefreshScope &) = delete;
+    RefreshScope &operator=(const RefreshScope &) = delete;
+
+private:
+    TForm1 &m_form;
+};
+
+// How far the update of all pages has come, in the status bar.
+class AllUpdateProgress {
+public:
+    AllUpdateProgress(TForm1 &form, int total)
+    {
+        m_bar = form.SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
+        if (!m_bar) {
+            m_bar = new QProgressBar(form.SB);
+            m_bar->setObjectName(QStringLiteral("pbAllUpd"));
+            m_bar->setFixedWidth(160);
+            m_bar->setFormat(QStringLiteral("%v / %m"));
+            form.SB->addPermanentWidget(m_bar);
+        }
+        m_bar->setRange(0, std::max(total, 1));
+        m_bar->setValue(0);
+        m_bar->show();
+    }
+    ~AllUpdateProgress() { m_bar->hide(); }
+    AllUpdateProgress(const AllUpdateProgress &) = delete;
+    AllUpdateProgress &operator=(const AllUpdateProgress &) = delete;
+
+    void step() { m_bar->setValue(std::min(m_bar->value() + 1, m_bar->maximum())); }
+
+private:
+    QProgressBar *m_bar = nullptr;
+};
+
+// One page, without the guard against a second refresh (the caller holds it).
+int refreshOne(TForm1 &form, int pageId)
+{
+    const IniFile site(kSiteIni);
+    const QString name = site.readString(PageId::siteSection(pageId), QStringLiteral("NAME"), QString());
+    const PageRefresh refresh(pageId, name, pageAddressOf(site, pageId));
+
+    const RefreshScope scope(form);
+    const PageRefresh::Outcome outcome = refresh.run(
+        [&form](const QString &url) {
+            QByteArray text;
+            form.DownloadHtml(url, text);
+            return text;
+        },
+        [&form](const QByteArray &text, int id) { return int(form.splitter().SplitStr(text, id)); },
+        [&form](const QString &text) { form.setStatusText(0, text); },
+        form.FHtml);
+    if (!outcome.aborted) {
+        for (const QString &message : outcome.messages)
+            Prompts::informationOk(&form, message);
+    }
+    return outcome.result;
+}
+
+// Double-click on a page and "最新の状態に更新(&R)".
+void refreshSelected(TForm1 &form)
+{
+    if (form.FBusy || form.FRefreshing)
+        return;
+    const QList<QListWidgetItem *> selected = form.lvItem->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int pageId = form.selectedPageId();
+    if (pageId < 0)
+        return;
+
+    const FlagScope busy(form.FBusy);
+    form.lblTitle->setText(selected.first()->text());
+    const int result = form.RefreshPage(pageId);
+    if (form.downloadsAborted())
+        return;
+    if (result == 0)
+        Prompts::information(&form, kFormatChanged);
+    form.ShowCachedList(pageId);
+}
+
+int pageCount(int siteIndex)
+{
+    return strToInt(IniFile(kSiteIni).readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"),
+                                                 QStringLiteral("0")));
+}
+
+}
+
+int TForm1::RefreshPage(int PageId)
+{
+    // Two refreshes at once would share the part tables.
+    if (FRefreshing)
+        return -1;
+    const FlagScope refreshing(FRefreshing);
+    return refreshOne(*this, PageId);
+}
+
+void TForm1::DownloadHtml(const QString &url, QByteArray &html)
+{
+    if (m_downloadsAborted)
+        throw DownloadError(DownloadError::Kind::Aborted, QStringLiteral("ダウンロードを中止しました。"));
+    PageDownloader downloader({FUseProxy, FProxyAddr, FTimeout});
+    html = downloader.fetch(url);
+}
+
+void TForm1::abortDownloads()
+{
+    m_downloadsAborted = true;
+    PageDownloader::abortAll();
+}
+
+void TForm1::lvItemDblClick()
+{
+    refreshSelected(*this);
+}
+
+void TForm1::miUpdateClick()
+{
+    refreshSelected(*this);
+}
+
+void TForm1::ipAllUpdClick()
+{
+    if (FRefreshing)
+        return;
+    const FlagScope refreshing(FRefreshing);
+
+    const int sites = strToInt(IniFile(kSiteIni).readString(QStringLiteral("CONFIG"), QStringLiteral("SITE"),
+                                                            QStringLiteral("0")));
+    // Only for the progress bar; the loop below reads each count strictly.
+    int total = 0;
+    for (int s = 0; s < sites; ++s) {
+        total += std::max(0, strToIntDef(IniFile(kSiteIni).readString(PageId::siteSectionOfIndex(s),
+                                                                      QStringLiteral("PAGE"), QStringLiteral("0")),
+                                         0));
+    }
+
+    int failures = 0;
+    {
+        AllUpdateProgress progress(*this, total);
+        for (int s = 0; s < sites; ++s) {
+            const int pages = pageCount(s);
+            for (int p = 1; p <= pages; ++p) {
+                const int result = refreshOne(*this, s * 100 + p);
+                if (m_downloadsAborted)
+                    return;
+                if (result == 0)
+                    Prompts::information(this, kFormatChanged);
+                else if (result < 0)
+                    ++failures;
+                progress.step();
+            }
+        }
+    }
+    Prompts::information(this, failures == 0 ? QStringLiteral("サイト情報を更新しました。")
+                                              : QStringLiteral("いずれかの情報取得に失敗しました。"));
+}
+
+void TForm1::auth_sClick()
+{
+    if (FRefreshing)
+        return;
+    if (selectedPageId() != 2) {
+        Prompts::plain(this, QStringLiteral("このページでは利用できません"));
+        return;
+    }
+    const QString file = Prompts::openFile(this, QStringLiteral("読み込むファイルの選択"),
+                                           QStringLiteral("テキストファイル (*.txt)|*.TXT|すべて (*.*)|*.*"));
+    if (file.isEmpty())
+        return;
+    QByteArray bytes = TextFile::readBytes(file);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    // Every line, the last one included, ends with CR LF.
+    splitter().SplitStr(TextFile::joinRawLines(TextFile::splitLines(QByteArrayView(bytes))), 2);
+    Prompts::plain(this, QStringLiteral("ファイルのダイアログ表示"));
+}

@@ -1,0 +1,51 @@
+#include "untMain.h"
+
+#include "ImagePanel.h"
+#include "PageListView.h"
+#include "Panel.h"
+#include "StringGridEx.h"
+
+#include <QApplication>
+
+namespace {
+
+void colourList(QListWidget *list, const QColor &background, const QColor &text)
+{
+    QPalette p = list->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::WindowText, text);
+    list->setPalette(p);
+}
+
+}
+
+void TForm1::ApplyViewOptions()
+{
+    if (FTheme == 0 || FTheme == 1) {
+        const QPalette system = QApplication::palette();
+        const QColor P = FTheme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
+        const QColor T = FTheme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);
+        const QColor B = FTheme == 0 ? QColor(Qt::black) : system.color(QPalette::Base);
+        pnlHead->setColor(P);
+        pnlHead->setFontColor(T);
+        colourList(lvItem, B, T);
+        pnlCount->setColor(P);
+        pnlCount->setFontColor(T);
+        SG->setColor(B);
+        SG->setFontColor(T);
+        pnlButton->setColor(P);
+        pnlButton->setFontColor(T);
+        pnlMsg->setColor(P);
+        pnlMsg->setFontColor(T);
+        TImagePanel *const buttons[] = {ipAllUpd, ipMail, ipConfig, ipExit};
+        // The caption colour changes in place, then LeaveColor brings it to the button.
+        for (TImagePanel *b : buttons)
+            b->Additions()->Font().color = T;
+        for (TImagePanel *b : buttons)
+            b->Additions()->setLeaveColor(T);
+    }
+    pnlButton->setVisible(!FHideIconBar);
+    pnlMsg->setVisible(!FHideInfo);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <functional>
+
+// The page list: large icons with captions. A selection change can be
+// refused by the changing callback, as the main window does during a refresh.
+class PageListView : public QListWidget {
+    Q_OBJECT
+public:
+    explicit PageListView(QWidget *parent = nullptr);
+
+    std::function<void(bool &allowChange)> changing;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+};

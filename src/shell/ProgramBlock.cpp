@@ -1,0 +1,57 @@
+#include "ProgramBlock.h"
+
+#include "untAbout.h"
+#include "untMail.h"
+#include "untMain.h"
+#include "untStatus.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+ProgramBlock::ProgramBlock() = default;
+
+ProgramBlock::~ProgramBlock() = default;
+
+QString ProgramBlock::defaultSplitterPath()
+{
+    return Splitter::libraryPath(QCoreApplication::applicationDirPath());
+}
+
+void ProgramBlock::initialiseApplication()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Velvaro Ver 1.1.4"));
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+bool ProgramBlock::start(const QString &splitterPath)
+{
+    if (!m_splitter.load(splitterPath, &m_error))
+        return false;
+    m_form = std::make_unique<TForm1>(m_splitter);
+    m_windows.Form1 = m_form.get();
+    m_windows.fmStatus = new TfmStatus(*m_form, m_form.get());
+    m_windows.fmMail = new TfmMail(*m_form, m_form.get());
+    m_windows.AboutBox = new TAboutBox(m_form.get());
+    m_form->setDialogs(m_windows.fmStatus, m_windows.fmMail, m_windows.AboutBox);
+    return true;
+}
+
+int runProgram()
+{
+    ProgramBlock::initialiseApplication();
+    ProgramBlock block;
+    if (!block.start(ProgramBlock::defaultSplitterPath())) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                              block.error() + QStringLiteral("\nプログラムを起動できません。"));
+        return 1;
+    }
+    block.windows().Form1->show();
+    return QApplication::exec();
+}

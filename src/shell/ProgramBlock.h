@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Splitter.h"
+
+#include <QString>
+
+#include <memory>
+
+class TAboutBox;
+class TForm1;
+class TfmMail;
+class TfmStatus;
+
+// Loads the splitter and creates the program's four windows in their order:
+// the main window, the settings dialog, the mail dialog and the about box.
+class ProgramBlock {
+public:
+    struct Windows {
+        TForm1 *Form1 = nullptr;
+        TfmStatus *fmStatus = nullptr;
+        TfmMail *fmMail = nullptr;
+        TAboutBox *AboutBox = nullptr;
+    };
+
+    ProgramBlock();
+    ~ProgramBlock();
+
+    // The splitter library beside the running executable.
+    static QString defaultSplitterPath();
+    // Sets the application title and loads Qt's Japanese texts.
+    static void initialiseApplication();
+
+    // False, with the reason in error(), when the splitter cannot be loaded.
+    bool start(const QString &splitterPath);
+    const Windows &windows() const { return m_windows; }
+    QString error() const { return m_error; }
+
+private:
+    Splitter m_splitter;
+    std::unique_ptr<TForm1> m_form;
+    Windows m_windows;
+    QString m_error;
+};
+
+// The program: start, show the main window, run the message loop.
+int runProgram();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through here, with
+// the fixed Japanese titles and button texts. Tests install a hook that
+// answers instead of the user and sees what would have been shown.
+namespace Prompts {
+
+enum class Kind { Information, Confirmation, Plain, Error, OpenFile, SaveFile };
+enum class Answer { Yes, No, Ok, Cancel };
+
+struct Request {
+    Kind kind;
+    QString title;
+    QString text;          // message, or the dialog's title for file dialogs
+    QStringList buttons;   // button captions as shown
+    QString filter;        // file dialogs: the filter as given
+    QString defaultExt;    // save dialog
+};
+
+struct Reply {
+    Answer answer = Answer::Ok;
+    QString fileName;      // file dialogs: the chosen file, empty = cancelled
+};
+
+using Hook = std::function<Reply(const Request &)>;
+void setHook(Hook hook);   // an empty hook restores the real dialogs
+
+// "情報" with the single button "はい(&Y)".
+void information(QWidget *parent, const QString &text);
+// "情報" with the single button "OK".
+void informationOk(QWidget *parent, const QString &text);
+// "確認" with "はい(&Y)" and "いいえ(&N)"; true for yes.
+bool confirm(QWidget *parent, const QString &text);
+// A plain box titled with the application title, one "OK" button.
+void plain(QWidget *parent, const QString &text);
+// The application's standard error box: stop icon, "OK", application title.
+void error(QWidget *parent, const QString &text);
+
+// File dialogs. The filter uses "name|patterns|name|patterns" pairs.
+// Both return the chosen file, or an empty text when cancelled.
+QString openFile(QWidget *parent, const QString &title, const QString &filter);
+QString saveFile(QWidget *parent, const QString &title, const QString &filter,
+                 const QString &defaultExt, const QString &fileName = QString());
+
+// Converts "name|patterns|…" into Qt's "name (patterns);;…" form.
+QString qtFilter(const QString &filter);
+
+}

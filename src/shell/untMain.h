@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class PageListView;
+class Panel;
+class CacheTable;
+class Splitter;
+class TAboutBox;
+class TImagePanel;
+class TStringGridEx;
+class TfmMail;
+class TfmStatus;
+
+// The main window: the source list, the page list, the list grid, the icon
+// bar, the menus and the settings fields every command reads.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(Splitter &splitter, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs created after the main window.
+    void setDialogs(TfmStatus *status, TfmMail *mail, TAboutBox *about);
+    TfmStatus *fmStatus() const { return m_fmStatus; }
+    TfmMail *fmMail() const { return m_fmMail; }
+    TAboutBox *AboutBox() const { return m_AboutBox; }
+
+    // Status bar panel 0 (progress and results) and panel 1 (local address).
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString &text);
+
+    // The page of the current selection, or -1 when none is selected.
+    int selectedPageId() const;
+
+    // Runs a handler inside the standard error box guard.
+    template <typename F> void guard(F &&handler);
+
+    // Settings fields.
+    int FPagePos = 0;
+    bool FHideIconBar = false;
+    bool FHideInfo = false;
+    int FTheme = 0;
+    QString FMailHost;
+    QString FMailUser;
+    QString FMailSign;
+    bool FUseProxy = false;
+    QString FProxyAddr;
+    int FTimeout = 0;
+
+    bool FBusy = false;
+    QByteArray FHtml;
+    // True while any refresh waits on the network; a second refresh ends at once.
+    bool FRefreshing = false;
+
+    // Controls.
+    QFrame *Panel1 = nullptr;
+    Panel *pnlHead = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cbSite = nullptr;
+    QFrame *Panel2 = nullptr;
+    PageListView *lvItem = nullptr;
+    QFrame *Panel3 = nullptr;
+    Panel *pnlCount = nullptr;
+    QLabel *lblTitle = nullptr;
+    TStringGridEx *SG = nullptr;
+    Panel *pnlMsg = nullptr;
+    QLabel *lblInfomation = nullptr;
+    Panel *pnlButton = nullptr;
+    TImagePanel *ipExit = nullptr;
+    TImagePanel *ipConfig = nullptr;
+    TImagePanel *ipMail = nullptr;
+    TImagePanel *ipAllUpd = nullptr;
+    QStatusBar *SB = nullptr;
+    QLabel *SBPanel0 = nullptr;
+    QLabel *SBPanel1 = nullptr;
+
+    // Menus.
+    QAction *miListSave = nullptr;
+    QAction *miSavePac = nullptr;
+    QAction *N6 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *IEProxyE1 = nullptr;
+    QAction *IEProxyD1 = nullptr;
+    QAction *N3 = nullptr;
+    QMenu *miProxyCheckMenu = nullptr;
+    QAction *miProxyCheck = nullptr;
+    QAction *miKakunin_kun = nullptr;
+    QAction *miShindan_kun = nullptr;
+    QAction *N2 = nullptr;
+    QAction *miConfig = nullptr;
+    QAction *miAbout = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *N7 = nullptr;
+    QAction *L1 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *miSpeed = nullptr;
+    QAction *IEProxyE2 = nullptr;
+    QMenu *pppmn = nullptr;
+    QAction *miUpdate = nullptr;
+    QAction *N1 = nullptr;
+    QAction *miCallPage = nullptr;
+    QAction *auth_s = nullptr;
+
+    // Image lists: page icons (32 × 32) and menu pictures (16 × 16).
+    QList<QIcon> simg;
+    QList<QIcon> ImageList1;
+
+    // Start-up and window (untMain.cpp).
+    void FormCreate();
+    void InitSiteList();
+    void LayoutControls();
+    void FormResize();
+    void ipExitClick();
+    void Exit1Click();
+    void miAboutClick();
+
+    // Settings file (MainSettings.cpp).
+    void ReadSettings();
+    void FormCloseQuery(bool &CanClose);
+
+    // View options (MainTheme.cpp).
+    void ApplyViewOptions();
+
+    // Page list and cached table (MainPageList.cpp).
+    void cbSiteChange();
+    void lvItemClick();
+    void lvItemChanging(bool &AllowChange);
+    void OpenPage(int PageId);
+    void ShowCachedList(int PageId);
+    void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // Download and refresh (MainRefresh.cpp).
+    int RefreshPage(int PageId);
+    void DownloadHtml(const QString &url, QByteArray &html);
+    void lvItemDblClick();
+    void miUpdateClick();
+    void ipAllUpdClick();
+    void auth_sClick();
+
+    // Commands on a listed proxy (MainProxyCommands.cpp).
+    void miSpeedClick();
+    void IEProxyE1Click();
+    void IEProxyE2Click();
+    void IEProxyD1Click();
+    void miSavePacClick();
+    void N7Click();
+    void L1Click();
+    void miListSaveClick();
+    void miKakunin_kunClick();
+    void miShindan_kunClick();
+    void miCallPageClick();
+
+    // Forwarding mail (MainMail.cpp).
+    void ipMailClick();
+
+    // Settings dialog (MainConfig.cpp).
+    void miConfigClick();
+    void ipConfigClick();
+
+    Splitter &splitter() const { return m_splitter; }
+
+    // Download and refresh (MainRefresh.cpp, issue 4). The window calls
+    // abortDownloads when it closes: a download that waits ends at once, its
+    // refresh gives up keeping the earlier table, and no later download starts.
+    void abortDownloads();
+    bool downloadsAborted() const { return m_downloadsAborted; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildIconBar();
+    void connectHandlers();
+    void loadPageIcons();
+    void showPageIcons();
+    void writeLegend();
+    void fillGrid(const CacheTable &table, int PageId);
+    void fitColumns(int PageId);
+    // Place and size of the window including its frame.
+    void setOuterGeometry(const QRect &outer);
+    QMargins frameMarginsNow() const;
+    void onAction(QAction *action, void (TForm1::*handler)());
+
+    Splitter &m_splitter;
+    TfmStatus *m_fmStatus = nullptr;
+    TfmMail *m_fmMail = nullptr;
+    TAboutBox *m_AboutBox = nullptr;
+    // The first resize after showing lays out but loads nothing.
+    bool m_shown = false;
+
+    // Download and refresh (MainRefresh.cpp, issue 4): set by abortDownloads.
+    bool m_downloadsAborted = false;
+    QRect m_outer;
+};
+
+#include "Prompts.h"
+#include "AppError.h"
+
+#include <exception>
+
+template <typename F> void TForm1::guard(F &&handler)
+{
+    try {
+        handler();
+    } catch (const AppError &e) {
+        Prompts::error(this, e.message());
+    } catch (const std::exception &e) {
+        Prompts::error(this, QString::fromLocal8Bit(e.what()));
+    }
+}
