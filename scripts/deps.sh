@@ -8,7 +8,7 @@ VELVARO_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libxml2-dev libuchardet-dev
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-ipafont-gothic
 )
 VELVARO_TEST_PACKAGES=(
   xvfb xauth

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+// Cell storage of TStringGridEx: one flat list of row-major texts. Writing a
+// cell only marks the model changed; views hear of it once, on the next turn
+// of the event loop, so filling many cells costs no signal per cell.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit StringGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+    void setRowCount(int rows);
+    void setColumnCount(int cols);
+    void clearCells();
+    // Sends the pending change notification now.
+    void flushChanges();
+
+signals:
+    void cellsChanged();
+
+private:
+    void markChanged();
+
+    QList<QString> m_cells;
+    int m_rows = 0;
+    int m_cols = 0;
+    bool m_pending = false;
+};

@@ -1,0 +1,47 @@
+#include "TextWrap.h"
+
+#include <QStringList>
+
+QString wrapText(const QString &text, const QFontMetrics &metrics, int width, int *lines)
+{
+    QString out;
+    qsizetype lineStart = 0;
+    int count = 1;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype charLength = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            charLength = 2;
+        const QString candidate = text.mid(lineStart, i + charLength - lineStart);
+        if (metrics.horizontalAdvance(candidate) > width) {
+            out += QStringView(text).mid(lineStart, i - lineStart);
+            out += QLatin1String("\r\n");
+            ++count;
+            lineStart = i;
+        }
+        i += charLength;
+    }
+    out += QStringView(text).mid(lineStart);
+    if (lines)
+        *lines = count;
+    return out;
+}
+
+QStringList splitDrawnLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
