@@ -10,7 +10,8 @@ PageListView::PageListView(QWidget *parent)
     setWrapping(true);
     setFlow(QListView::LeftToRight);
     setWordWrap(true);
-    setGridSize(QSize(80, 64));
+    setGridSize(QSize(94, 72));
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);

@@ -23,7 +23,14 @@ Answer show(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &t
             const QString &text, const QStringList &buttons)
 {
     if (hook())
-        return hook()(Request{kind, title, text, buttons, {}, {}}).answer;
+        {
+        Request request;
+        request.kind = kind;
+        request.title = title;
+        request.text = text;
+        request.buttons = buttons;
+        return hook()(request).answer;
+    }
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     QList<QPushButton *> pushes;
     for (const QString &b : buttons)
@@ -108,23 +115,45 @@ QString qtFilter(const QString &filter)
 QString openFile(QWidget *parent, const QString &title, const QString &filter)
 {
     if (hook())
-        return hook()(Request{Kind::OpenFile, title, title, {}, filter, {}}).fileName;
+        {
+        Request request;
+        request.kind = Kind::OpenFile;
+        request.title = title;
+        request.text = title;
+        request.filter = filter;
+        return hook()(request).fileName;
+    }
     return QFileDialog::getOpenFileName(parent, title, QString(), qtFilter(filter));
 }
 
 QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                 const QString &defaultExt, const QString &fileName)
+                 const QString &defaultExt, const QString &fileName, const SaveOptions &options)
 {
-    if (hook())
-        return hook()(Request{Kind::SaveFile, title, title, {}, filter, defaultExt}).fileName;
-    QFileDialog dialog(parent, title, QString(), qtFilter(filter));
+    if (hook()) {
+        Request request;
+        request.kind = Kind::SaveFile;
+        request.title = title;
+        request.text = title;
+        request.filter = filter;
+        request.defaultExt = defaultExt;
+        request.directory = options.directory;
+        request.confirmOverwrite = options.confirmOverwrite;
+        request.filterIndex = options.filterIndex ? *options.filterIndex : -1;
+        return hook()(request).fileName;
+    }
+    QFileDialog dialog(parent, title, options.directory, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+    const QStringList filters = dialog.nameFilters();
+    if (options.filterIndex && *options.filterIndex >= 0 && *options.filterIndex < filters.size())
+        dialog.selectNameFilter(filters.at(*options.filterIndex));
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (options.filterIndex)
+        *options.filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
+    return accepted ? dialog.selectedFiles().first() : QString();
 }
 
 }

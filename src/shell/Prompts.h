@@ -16,12 +16,16 @@ enum class Kind { Information, Confirmation, Plain, Error, OpenFile, SaveFile };
 enum class Answer { Yes, No, Ok, Cancel };
 
 struct Request {
-    Kind kind;
+    Kind kind = Kind::Plain;
     QString title;
     QString text;          // message, or the dialog's title for file dialogs
     QStringList buttons;   // button captions as shown
     QString filter;        // file dialogs: the filter as given
     QString defaultExt;    // save dialog
+    // Save dialog settings (proxy list commands).
+    QString directory;     // initial folder
+    bool confirmOverwrite = true;
+    int filterIndex = -1;  // filter selected when the dialog opens
 };
 
 struct Reply {
@@ -46,8 +50,17 @@ void error(QWidget *parent, const QString &text);
 // File dialogs. The filter uses "name|patterns|name|patterns" pairs.
 // Both return the chosen file, or an empty text when cancelled.
 QString openFile(QWidget *parent, const QString &title, const QString &filter);
+// Save dialog settings beyond the title, filter and extension (proxy list
+// commands). filterIndex, when given, selects that filter on opening and
+// receives the one selected on closing, as a dialog kept between uses does.
+struct SaveOptions {
+    QString directory;           // initial folder; empty: the dialog's choice
+    bool confirmOverwrite = true; // ask before replacing an existing file
+    int *filterIndex = nullptr;
+};
 QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                 const QString &defaultExt, const QString &fileName = QString());
+                 const QString &defaultExt, const QString &fileName = QString(),
+                 const SaveOptions &options = SaveOptions());
 
 // Converts "name|patterns|…" into Qt's "name (patterns);;…" form.
 QString qtFilter(const QString &filter);
