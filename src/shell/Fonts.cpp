@@ -1,38 +1,28 @@
 #include "Fonts.h"
 
-#include <QStringList>
+#include "JapaneseFont.h"
 
 namespace Fonts {
 
-static QFont make(const QString &first, int pixelSize, bool monospace)
-{
-    QFont font;
-    QStringList families{first};
-    if (monospace)
-        families << QStringLiteral("Noto Sans Mono CJK JP") << QStringLiteral("IPAGothic");
-    else
-        families << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("IPAPGothic");
-    families << QStringLiteral("IPAGothic") << QStringLiteral("VL Gothic");
-    font.setFamilies(families);
-    if (monospace)
-        font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QFont uiGothic(int pixelSize)
 {
-    return make(QStringLiteral("MS UI Gothic"), pixelSize, false);
+    return japaneseFont(QStringLiteral("MS UI Gothic"), pixelSize);
 }
 
 QFont pGothic(int pixelSize)
 {
-    return make(QStringLiteral("ＭＳ Ｐゴシック"), pixelSize, false);
+    return japaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), pixelSize);
 }
 
 QFont terminal(int pixelSize)
 {
-    return make(QStringLiteral("Terminal"), pixelSize, true);
+    // Falls back like the fixed-pitch Gothic face.
+    QFont font = japaneseFont(QStringLiteral("ＭＳ ゴシック"), pixelSize);
+    QStringList families = font.families();
+    families.prepend(QStringLiteral("Terminal"));
+    font.setFamilies(families);
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 }
