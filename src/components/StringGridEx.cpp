@@ -40,6 +40,7 @@ TStringGridEx::TStringGridEx(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
     setCornerButtonEnabled(false);
+    setShowGrid(false); // the cells draw their own grid lines
     setTabKeyNavigation(false);
 
     m_model->setColumnCount(5);
@@ -386,20 +387,26 @@ void TStringGridEx::applyColors()
     pal.setColor(QPalette::Base, m_color);
     pal.setColor(QPalette::Window, m_color);
     pal.setColor(QPalette::Text, m_fontColor);
-    pal.setColor(QPalette::Mid, QColor(128, 128, 128));
     setPalette(pal);
     viewport()->update();
     m_heading->viewport()->update();
 }
 
+// Every cell is followed by its grid line on the right and at the bottom:
+// black around fixed cells, silver (gray on a silver grid) around body cells.
+static QRect paintGridLines(QPainter *painter, const QRect &section, const QColor &color)
+{
+    painter->setPen(color);
+    painter->drawLine(section.topRight(), section.bottomRight());
+    painter->drawLine(section.bottomLeft(), section.bottomRight());
+    return section.adjusted(0, 0, -kGridLine, -kGridLine);
+}
+
 void TStringGridEx::paintHeadingCell(QPainter *painter, const QRect &rect, int col)
 {
-    const QRect cell(rect.left(), rect.top(), rect.width() - kGridLine, rect.height() - kGridLine);
     painter->save();
-    painter->fillRect(rect, m_fixedColor);
-    painter->setPen(palette().color(QPalette::Mid));
-    painter->drawLine(rect.topRight(), rect.bottomRight());
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    const QRect cell = paintGridLines(painter, rect, Qt::black);
+    painter->fillRect(cell, m_fixedColor);
     const QString text = Cells(col, m_hiddenRow);
     if (!text.isEmpty()) {
         // Qt draws "&" as it stands, so the text needs no doubling here.
@@ -417,11 +424,15 @@ void TStringGridEx::paintHeadingCell(QPainter *painter, const QRect &rect, int c
     painter->restore();
 }
 
-void TStringGridEx::paintBodyCell(QPainter *painter, const QRect &rect, int col, int row,
+void TStringGridEx::paintBodyCell(QPainter *painter, const QRect &section, int col, int row,
                                   bool selected)
 {
     const bool fixed = col < m_fixedCols || row < m_fixedRows;
     painter->save();
+    const QColor silver(192, 192, 192);
+    const QRect rect = paintGridLines(painter, section,
+                                      fixed ? QColor(Qt::black)
+                                            : m_color == silver ? QColor(Qt::gray) : silver);
     painter->setClipRect(rect);
     // The background as a plain string grid paints it.
     painter->fillRect(rect, fixed ? m_fixedColor
