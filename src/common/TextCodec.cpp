@@ -15,7 +15,26 @@ QByteArray encode(QStringView text)
 {
     QStringEncoder encoder("windows-31j", QStringEncoder::Flag::Stateless);
     QByteArray out = encoder.encode(text);
-    return out;
+    // ICU writes 0xFC 0xFC, a code the page leaves unassigned, for characters
+    // it cannot hold; they become "?".
+    if (!out.contains("\xFC\xFC"))
+        return out;
+    QByteArray fixed;
+    fixed.reserve(out.size());
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (lead && i + 1 < out.size()) {
+            if (b == 0xFC && static_cast<unsigned char>(out[i + 1]) == 0xFC)
+                fixed.append('?');
+            else
+                fixed.append(out.constData() + i, 2);
+            ++i;
+        } else {
+            fixed.append(char(b));
+        }
+    }
+    return fixed;
 }
 
 }

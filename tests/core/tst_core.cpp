@@ -1,0 +1,277 @@
+// Text files, comma text, profile files, page identifiers and cache tables.
+#include "AppError.h"
+#include "CacheTable.h"
+#include "CommaText.h"
+#include "IniFile.h"
+#include "PageAddress.h"
+#include "PageId.h"
+#include "TextCodec.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray sjis(const QString &text) { return cp932::encode(text); }
+    static void put(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray get(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void lineSplitting_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("lf and cr") << QByteArray("a\nb\rc") << QList<QByteArray>{"a", "b", "c"};
+        QTest::newRow("empty lines") << QByteArray("a\r\n\r\n") << QList<QByteArray>{"a", ""};
+        QTest::newRow("lf cr is two breaks") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
+        // 0x5C is the trail byte of 表; line splitting must not care.
+        QTest::newRow("sjis trail bytes") << QByteArray("\x95\x5c\r\n\x83\x5c") << QList<QByteArray>{"\x95\x5c", "\x83\x5c"};
+    }
+    void lineSplitting()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        QCOMPARE(TextFile::splitLines(QByteArrayView(bytes)), lines);
+    }
+
+    void textFilesRoundTripByteExact()
+    {
+        const QStringList lines{QStringLiteral("匿名＋＋\t①髙"), QString(), QStringLiteral("last")};
+        TextFile::writeLines(path("t.txt"), lines);
+        QCOMPARE(get(path("t.txt")), sjis(lines.join(QStringLiteral("\r\n"))) + "\r\n");
+        QCOMPARE(TextFile::readLines(path("t.txt")), lines);
+        // A character the code page cannot hold becomes "?".
+        QCOMPARE(cp932::encode(u"a\U0001F600b\u00E9c表"), QByteArray("a?b?c\x95\x5c"));
+    }
+
+    void missingFileRaisesTheOpenError()
+    {
+        try {
+            TextFile::readLines(path("none.txt"));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("ファイル %1 は開けません").arg(path("none.txt")));
+        }
+        try {
+            TextFile::writeLines(path("no/such/dir/x.txt"), {QStringLiteral("x")});
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(path("no/such/dir/x.txt")));
+        }
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "42" << true << 42;
+        QTest::newRow("signs") << "-7" << true << -7;
+        QTest::newRow("leading blanks") << "  5" << true << 5;
+        QTest::newRow("trailing blank") << "5 " << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("text") << "abc" << false << 0;
+        QTest::newRow("max") << "2147483647" << true << 2147483647;
+        QTest::newRow("min") << "-2147483648" << true << int(-2147483648LL);
+        QTest::newRow("overflow") << "2147483648" << false << 0;
+        QTest::newRow("huge") << "99999999999999999999" << false << 0;
+    }
+    void integers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        QCOMPARE(strToIntDef(text, -99), ok ? value : -99);
+        if (!ok) {
+            try {
+                strToInt(text);
+                QFAIL("no error");
+            } catch (const AppError &e) {
+                QCOMPARE(e.message(), QStringLiteral("'%1' は整数ではありません").arg(text));
+            }
+        }
+    }
+
+    void commaText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("commas") << "1,2,3" << QStringList{"1", "2", "3"};
+        QTest::newRow("blank separates") << "a b" << QStringList{"a", "b"};
+        QTest::newRow("blanks around") << "  a ,  b  " << QStringList{"a", "b"};
+        QTest::newRow("empty item") << "a,,b" << QStringList{"a", "", "b"};
+        QTest::newRow("trailing comma") << "a," << QStringList{"a"};
+        QTest::newRow("quoted") << "\"x, y\",z" << QStringList{"x, y", "z"};
+        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << QStringList{"say \"hi\""};
+        QTest::newRow("unclosed quote") << "\"abc" << QStringList{"abc"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("only blanks") << "   " << QStringList{};
+        QTest::newRow("leading comma") << ",a" << QStringList{"", "a"};
+        QTest::newRow("nul ends") << QString::fromUtf16(u"a\0b", 3) << QStringList{"a"};
+        QTest::newRow("japanese") << "匿名,偽装" << QStringList{"匿名", "偽装"};
+    }
+    void commaText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(splitCommaText(text), items);
+    }
+
+    void iniReading()
+    {
+        put(path("r.ini"), sjis(QStringLiteral(
+                               "; comment\r\n[Form]\r\n top = 12 \r\nQuoted=\"  spaced  \"\r\nSingle='x'\r\n"
+                               "Bad=abc\r\nJp=匿名＋＋\r\n[SITE01]\nC01=0,page one\rC02=1,two, with comma\r\n"
+                               "[form]\r\nTOP=99\r\n")));
+        const IniFile ini(path("r.ini"));
+        QCOMPARE(ini.readString("FORM", "TOP", "d"), QString("12"));      // names without case, first section wins
+        QCOMPARE(ini.readString("FORM", "quoted", "d"), QString("  spaced  "));
+        QCOMPARE(ini.readString("FORM", "single", "d"), QString("x"));
+        QCOMPARE(ini.readString("FORM", "Jp", "d"), QStringLiteral("匿名＋＋"));
+        QCOMPARE(ini.readString("FORM", "missing", "d"), QString("d"));
+        QCOMPARE(ini.readString("NOSECTION", "TOP", "d"), QString("d"));
+        QCOMPARE(ini.readString("site01", "c02", "d"), QString("1,two, with comma"));
+        QCOMPARE(ini.readInteger("FORM", "TOP", 0), 12);
+        QCOMPARE(ini.readInteger("FORM", "Bad", 7), 7);
+        QCOMPARE(ini.readBool("FORM", "Bad", false), false);
+        QVERIFY(ini.hasKey("form", "bad"));
+        QVERIFY(!ini.hasKey("form", "nothing"));
+        const IniFile none(path("none.ini"));
+        QCOMPARE(none.readString("A", "B", "def"), QString("def"));
+    }
+
+    void iniValueLengthIsCapped()
+    {
+        put(path("long.ini"), "[A]\r\nK=" + QByteArray(5000, 'x') + "\r\n");
+        QCOMPARE(IniFile(path("long.ini")).readString("A", "K", "").size(), IniFile::MaxValueLength);
+    }
+
+    void iniWritingKeepsOtherLines()
+    {
+        // Bytes that do not survive a decode/encode round trip (NEC duplicate 0xED40)
+        // must come back unchanged when another key is written.
+        const QByteArray original = "[MAIL]\r\nHOST=smtp\r\nX=\xed\x40\r\n\r\n[OTHER]\r\nkeep = me \r\n";
+        put(path("w.ini"), original);
+        IniFile ini(path("w.ini"));
+        ini.writeString("mail", "host", "new.example");   // replaced in place, name as given
+        ini.writeString("MAIL", "USER", QStringLiteral("名前")); // appended to its section
+        ini.writeInteger("FORM", "TOP", -1);               // new section at the end
+        ini.writeBool("OTHER", "USE", true);
+        QCOMPARE(get(path("w.ini")),
+                 "[MAIL]\r\nhost=new.example\r\nX=\xed\x40\r\n" + sjis(QStringLiteral("USER=名前")) + "\r\n\r\n"
+                 "[OTHER]\r\nkeep = me \r\nUSE=1\r\n[FORM]\r\nTOP=-1\r\n");
+        QCOMPARE(IniFile(path("w.ini")).readString("MAIL", "USER", ""), QStringLiteral("名前"));
+    }
+
+    void iniWriteFailureRaisesTheWriteError()
+    {
+        IniFile ini(path("nodir/x.ini"));
+        try {
+            ini.writeString("A", "B", "C");
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(path("nodir/x.ini")));
+        }
+    }
+
+    void pageIds_data()
+    {
+        QTest::addColumn<int>("site");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("cache");
+        QTest::newRow("site 0 page 1") << 0 << 0 << "0001" << "SITE00" << "U01" << "cache/0001.tmp";
+        QTest::newRow("site 1 page 2") << 1 << 1 << "0102" << "SITE01" << "U02" << "cache/0102.tmp";
+        QTest::newRow("site 1 page 3") << 1 << 2 << "0103" << "SITE01" << "U03" << "cache/0103.tmp";
+        QTest::newRow("site 99 page 99") << 99 << 98 << "9999" << "SITE99" << "U99" << "cache/9999.tmp";
+        QTest::newRow("page 100 falls into the next site") << 0 << 99 << "0100" << "SITE01" << "U00" << "cache/0100.tmp";
+    }
+    void pageIds()
+    {
+        QFETCH(int, site);
+        QFETCH(int, page);
+        QFETCH(QString, text);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, cache);
+        const int id = PageId::of(site, page);
+        QCOMPARE(PageId::text(id), text);
+        QCOMPARE(PageId::siteSection(id), section);
+        QCOMPARE(PageId::pageKey(u'U', id), key);
+        QCOMPARE(PageId::cacheFile(id), cache);
+        QCOMPARE(PageId::partFile(id, 2), cache.chopped(4) + "2.tmp");
+        QCOMPARE(PageId::siteSectionOfIndex(site), QStringLiteral("SITE%1").arg(site, 2, 10, QChar(u'0')));
+        QVERIFY(PageId::of(-1, 0) <= 0);
+    }
+
+    void pageAddresses_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<bool>("multi");
+        QTest::newRow("plain") << "http://h/list" << QStringList{"http://h/list"} << false;
+        QTest::newRow("parts") << "base/list?p=[1,2,3]" << QStringList{"base/list?p=1", "base/list?p=2", "base/list?p=3"} << true;
+        QTest::newRow("blank separated") << "base[a b]" << QStringList{"basea", "baseb"} << true;
+        QTest::newRow("blanks around") << "b[ a , c ]" << QStringList{"ba", "bc"} << true;
+        QTest::newRow("quoted comma") << "b[\"x,y\",z]" << QStringList{"bx,y", "bz"} << true;
+        QTest::newRow("empty list is one page") << "base[]" << QStringList{"base"} << false;
+        QTest::newRow("no closing bracket") << "base[a,b" << QStringList{"basea"} << true;
+        QTest::newRow("only bracket") << "base[" << QStringList{"base"} << false;
+        QTest::newRow("empty") << "" << QStringList{""} << false;
+    }
+    void pageAddresses()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, urls);
+        QFETCH(bool, multi);
+        const PageAddress a = PageAddress::parse(value);
+        QCOMPARE(a.urls(), urls);
+        QCOMPARE(a.isMultiPart(), multi);
+        QCOMPARE(a.firstUrl(), urls.first());
+    }
+
+    void cacheTables_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("line1");
+        QTest::newRow("table") << QByteArray("Rank\tHost\tanonymity\r\n1\t10.0.0.1:8080\tanonymous\r\n\r\n") << 3
+                               << QStringList{"1", "10.0.0.1:8080", "anonymous"};
+        QTest::newRow("double tab and trailing tab") << QByteArray("H\r\n1\t\tx\t\r\n") << 2 << QStringList{"1", "", "x", ""};
+        QTest::newRow("no tab is one field") << QByteArray("H\nabc\n") << 2 << QStringList{"abc"};
+        QTest::newRow("empty line has no fields") << QByteArray("H\r\n\r\n2\tb\r\n") << 3 << QStringList{};
+        QTest::newRow("sjis") << sjis(QStringLiteral("H\r\n1\t匿名＋＋\r\n")) << 2 << QStringList{"1", QStringLiteral("匿名＋＋")};
+    }
+    void cacheTables()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        QFETCH(QStringList, line1);
+        const CacheTable t = CacheTable::parse(bytes);
+        QCOMPARE(int(t.lineCount()), lines);
+        QCOMPARE(t.fields(1), line1);
+        QCOMPARE(t.isEmptyLine(1), line1.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(CoreTest)
+#include "tst_core.moc"
