@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The tables of a multi-part page while it is refreshed. The page's earlier
+// table is moved aside first; each part's table is then kept under the part's
+// own name; at the end the parts are merged into the page table. Until the
+// merged table is written, the earlier table comes back on every way out.
+class PartTables {
+public:
+    PartTables(int pageId, int count);
+    ~PartTables();
+    PartTables(const PartTables &) = delete;
+    PartTables &operator=(const PartTables &) = delete;
+
+    // The earlier table's place while the parts are fetched.
+    static QString asideFile(int pageId);
+
+    // Moves the earlier table aside. Throws AppError when it cannot.
+    void moveAside();
+    // After part index was split: a positive result means the splitter wrote
+    // the page table, which becomes the part's table.
+    void keepPart(int index, int splitResult);
+    // Merges the parts that have a table into the page table and deletes the
+    // part tables. False, with the earlier table back, when no part has one.
+    // Throws AppError when a part table cannot be read or the table written.
+    bool merge();
+    // Puts the earlier table back.
+    void restore();
+
+    // The merged table: the first part's heading line, then every data line
+    // that is not blank, numbered from 1 and separated by a TAB, then the
+    // closing empty line. Empty when no part has a line.
+    static QList<QByteArray> mergeLines(const QList<QList<QByteArray>> &parts);
+
+private:
+    int m_pageId;
+    int m_count;
+    bool m_aside = false;   // the earlier table waits at asideFile()
+    bool m_done = false;    // merged or restored
+};
