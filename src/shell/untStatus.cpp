@@ -1,9 +1,319 @@
 #include "untStatus.h"
 
+#include "Fonts.h"
 #include "untMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kTimeoutMax = 60000;
+
+// A whole number with an optional sign; empty or a lone sign is no number.
+std::optional<qint64> parseInteger(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+QGroupBox *group(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+template <typename W, typename... Args>
+W *named(const QString &name, Args &&...args)
+{
+    auto *w = new W(std::forward<Args>(args)...);
+    w->setObjectName(name);
+    return w;
+}
+
+// Groups stacked from the top of a page.
+QVBoxLayout *stack(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    return layout;
+}
+
+// Tight margins: the group heights are fixed and hold one or two rows.
+void tighten(QLayout *layout)
+{
+    layout->setContentsMargins(8, 0, 8, 2);
+    layout->setSpacing(4);
+}
+
+}
+
+// --- TSpinEdit ---------------------------------------------------------------
+
+TSpinEdit::TSpinEdit(QWidget *parent)
+    : QSpinBox(parent)
+{
+}
+
+int TSpinEdit::textValue() const
+{
+    const auto n = parseInteger(cleanText());
+    if (!n)
+        return 0;
+    return int(std::clamp<qint64>(*n, minimum(), maximum()));
+}
+
+QValidator::State TSpinEdit::validate(QString &input, int &) const
+{
+    static const QRegularExpression typing(QStringLiteral("^[+-]?[0-9]*$"));
+    const QString t = input.trimmed();
+    if (!typing.match(t).hasMatch())
+        return QValidator::Invalid;
+    const auto n = parseInteger(t);
+    if (n && *n >= minimum() && *n <= maximum())
+        return QValidator::Acceptable;
+    // Out of range or unfinished: allowed while typing, mended on leaving.
+    return QValidator::Intermediate;
+}
+
+void TSpinEdit::fixup(QString &input) const
+{
+    const auto n = parseInteger(input);
+    input = QString::number(n ? std::clamp<qint64>(*n, minimum(), maximum()) : 0);
+}
+
+int TSpinEdit::valueFromText(const QString &text) const
+{
+    const auto n = parseInteger(text);
+    if (!n)
+        return 0;
+    return int(std::clamp<qint64>(*n, minimum(), maximum()));
+}
+
+// --- TfmStatus ---------------------------------------------------------------
 
 TfmStatus::TfmStatus(TForm1 &form, QWidget *parent)
     : QDialog(parent), m_form(form)
 {
     setObjectName(QStringLiteral("fmStatus"));
+    setWindowTitle(QStringLiteral("環境設定"));
+    // A fixed frame with the close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(Fonts::pGothic(12));
+
+    buildControls();
+    setFixedSize(425, 218);
+    FormCreate();
+}
+
+void TfmStatus::buildControls()
+{
+    PageControl1 = named<QTabWidget>(QStringLiteral("PageControl1"), this);
+    PageControl1->setGeometry(8, 8, 409, 161);
+    PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
+    PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
+    PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
+    // The first showing opens on the last page; later ones keep the page left.
+    PageControl1->setCurrentIndex(2);
+
+    Button1 = named<QPushButton>(QStringLiteral("Button1"), QStringLiteral("更新"), this);
+    Button1->setGeometry(224, 176, 89, 33);
+    Button1->setDefault(true);
+    Button2 = named<QPushButton>(QStringLiteral("Button2"), QStringLiteral("キャンセル"), this);
+    Button2->setGeometry(328, 176, 89, 33);
+    Button2->setAutoDefault(false);
+
+    connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
+    connect(cbUseTransProxy, &QCheckBox::toggled, this, &TfmStatus::cbUseTransProxyClick);
+}
+
+QWidget *TfmStatus::buildViewPage()
+{
+    TabSheet1 = named<QWidget>(QStringLiteral("TabSheet1"));
+    auto *page = stack(TabSheet1);
+
+    GroupBox1 = group(QStringLiteral("GroupBox1"), QStringLiteral(" アイコンバー "), TabSheet1);
+    GroupBox1->setFixedHeight(41);
+    chIcon = named<QCheckBox>(QStringLiteral("chIcon"), QStringLiteral("アイコンバーを表示しない"));
+    chInfo = named<QCheckBox>(QStringLiteral("chInfo"), QStringLiteral("説明を表示しない"));
+    // Caption on the left of the box.
+    chIcon->setLayoutDirection(Qt::RightToLeft);
+    chInfo->setLayoutDirection(Qt::RightToLeft);
+    auto *row = new QHBoxLayout(GroupBox1);
+    tighten(row);
+    row->addWidget(chIcon);
+    row->addSpacing(24);
+    row->addWidget(chInfo);
+    row->addStretch();
+    page->addWidget(GroupBox1);
+
+    GroupBox2 = group(QStringLiteral("GroupBox2"), QStringLiteral(" テーマ "), TabSheet1);
+    GroupBox2->setFixedHeight(43);
+    cbThema = named<QComboBox>(QStringLiteral("cbThema"));
+    cbThema->addItems({QStringLiteral("アングラ"), QStringLiteral("Windows 標準")});
+    cbThema->setFixedWidth(145);
+    auto *theme = new QHBoxLayout(GroupBox2);
+    tighten(theme);
+    theme->addWidget(cbThema);
+    theme->addStretch();
+    page->addWidget(GroupBox2);
+    page->addStretch();
+    return TabSheet1;
+}
+
+QWidget *TfmStatus::buildMailPage()
+{
+    TabSheet2 = named<QWidget>(QStringLiteral("TabSheet2"));
+    auto *page = stack(TabSheet2);
+
+    GroupBox3 = group(QStringLiteral("GroupBox3"), QStringLiteral(" サーバー設定 "), TabSheet2);
+    GroupBox3->setFixedHeight(65);
+    Label1 = named<QLabel>(QStringLiteral("Label1"), QStringLiteral("SMTPサーバー："));
+    edHost = named<QLineEdit>(QStringLiteral("edHost"));
+    Label2 = named<QLabel>(QStringLiteral("Label2"), QStringLiteral("ユーザ名："));
+    edUser = named<QLineEdit>(QStringLiteral("edUser"));
+    Label1->setBuddy(edHost);
+    Label2->setBuddy(edUser);
+    auto *grid = new QGridLayout(GroupBox3);
+    tighten(grid);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(Label1, 0, 0, Qt::AlignRight);
+    grid->addWidget(edHost, 0, 1);
+    grid->addWidget(Label2, 1, 0, Qt::AlignRight);
+    grid->addWidget(edUser, 1, 1);
+    grid->setColumnStretch(1, 1);
+    page->addWidget(GroupBox3);
+
+    GroupBox4 = group(QStringLiteral("GroupBox4"), QStringLiteral(" シグニチャ "), TabSheet2);
+    mmSign = named<QPlainTextEdit>(QStringLiteral("mmSign"));
+    mmSign->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmSign->setTabChangesFocus(true);
+    auto *sign = new QVBoxLayout(GroupBox4);
+    tighten(sign);
+    sign->addWidget(mmSign);
+    page->addWidget(GroupBox4, 1);
+    return TabSheet2;
+}
+
+QWidget *TfmStatus::buildOtherPage()
+{
+    TabSheet3 = named<QWidget>(QStringLiteral("TabSheet3"));
+    auto *page = stack(TabSheet3);
+
+    GroupBox5 = group(QStringLiteral("GroupBox5"), QStringLiteral(" タイムアウト "), TabSheet3);
+    GroupBox5->setFixedHeight(41);
+    edTimeOut = named<TSpinEdit>(QStringLiteral("edTimeOut"));
+    edTimeOut->setRange(0, kTimeoutMax);
+    edTimeOut->setSingleStep(100);
+    edTimeOut->setFixedWidth(80);
+    // At most seven characters may be typed.
+    if (auto *line = edTimeOut->findChild<QLineEdit *>())
+        line->setMaxLength(7);
+    Label3 = named<QLabel>(QStringLiteral("Label3"),
+                           QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)"));
+    Label3->setBuddy(edTimeOut);
+    auto *row = new QHBoxLayout(GroupBox5);
+    tighten(row);
+    row->addWidget(edTimeOut);
+    row->addWidget(Label3);
+    row->addStretch();
+    page->addWidget(GroupBox5);
+
+    GroupBox6 = group(QStringLiteral("GroupBox6"), QStringLiteral(" プロクシの使用 "), TabSheet3);
+    GroupBox6->setFixedHeight(72);
+    cbUseTransProxy = named<QCheckBox>(QStringLiteral("cbUseTransProxy"),
+                                       QStringLiteral("接続に Proxy を使用する"));
+    Label4 = named<QLabel>(QStringLiteral("Label4"), QStringLiteral("アドレス：ポート"));
+    edtTranProxy = named<QLineEdit>(QStringLiteral("edtTranProxy"));
+    Label4->setBuddy(edtTranProxy);
+    auto *grid = new QGridLayout(GroupBox6);
+    tighten(grid);
+    grid->addWidget(cbUseTransProxy, 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(Label4, 1, 0);
+    grid->addWidget(edtTranProxy, 1, 1);
+    grid->setColumnStretch(1, 1);
+    page->addWidget(GroupBox6);
+    page->addStretch();
+    return TabSheet3;
+}
+
+void TfmStatus::FormCreate()
+{
+    chIcon->setChecked(m_form.FHideIconBar);
+    chInfo->setChecked(m_form.FHideInfo);
+    // A theme number without an item selects nothing.
+    cbThema->setCurrentIndex(m_form.FTheme >= 0 && m_form.FTheme < cbThema->count() ? m_form.FTheme
+                                                                                     : -1);
+    edHost->setText(m_form.FMailHost);
+    edUser->setText(m_form.FMailUser);
+    QString sign = m_form.FMailSign;
+    mmSign->setPlainText(sign.replace(u'^', u'\n'));
+    edTimeOut->setValue(std::clamp(m_form.FTimeout, 0, kTimeoutMax));
+    cbUseTransProxy->setChecked(m_form.FUseProxy);
+    edtTranProxy->setText(m_form.FProxyAddr);
+    edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+}
+
+void TfmStatus::FormCloseQuery(bool &CanClose)
+{
+    m_form.FHideIconBar = chIcon->isChecked();
+    m_form.FHideInfo = chInfo->isChecked();
+    m_form.FTheme = cbThema->currentIndex();
+    m_form.FMailHost = edHost->text();
+    m_form.FMailUser = edUser->text();
+    QString sign = mmSign->toPlainText();
+    sign.replace(QStringLiteral("\r\n"), QStringLiteral("^"));
+    sign.replace(u'\n', u'^');
+    sign.replace(u'\r', u'^');
+    m_form.FMailSign = sign;
+    // Closing with the focus still in the spin box: take what it shows, mended.
+    const int timeout = edTimeOut->textValue();
+    edTimeOut->setValue(timeout);
+    m_form.FTimeout = timeout;
+    m_form.FUseProxy = cbUseTransProxy->isChecked();
+    m_form.FProxyAddr = edtTranProxy->text();
+    CanClose = true;
+}
+
+void TfmStatus::done(int result)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        QDialog::done(result);
+}
+
+void TfmStatus::Button1Click()
+{
+    accept();
+}
+
+void TfmStatus::Button2Click()
+{
+    reject();
+}
+
+void TfmStatus::cbUseTransProxyClick()
+{
+    edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
 }
