@@ -1,9 +1,179 @@
 #include "untMail.h"
 
+#include "Fonts.h"
+#include "MailMessage.h"
+#include "MailRemailerList.h"
+#include "SmtpClient.h"
 #include "untMain.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+const QString kNoInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
+const QString kSent = QStringLiteral("メールを送信しました。");
+const QString kNoRemailer = QStringLiteral("転送メールアドレスが選択されていません。");
+
+template <typename T> T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QFrame *bevel(QWidget *parent, const char *name, int top, int height)
+{
+    auto *f = named(new QFrame(parent), name);
+    f->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    f->setGeometry(0, top, 403, height);
+    return f;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setGeometry(8, 8, 120, 16);
+    return l;
+}
+
+}
 
 TfmMail::TfmMail(TForm1 &form, QWidget *parent)
     : QDialog(parent), m_form(form)
 {
     setObjectName(QStringLiteral("fmMail"));
+    setWindowTitle(QStringLiteral("転送メール発射！"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(Fonts::pGothic(12));
+    setFixedSize(403, 260);
+
+    Panel1 = bevel(this, "Panel1", 0, 30);
+    Label1 = label(Panel1, "Label1", QStringLiteral("転送メールアドレス："));
+    cbTrans1 = named(new QComboBox(Panel1), "cbTrans1");
+    cbTrans1->setEditable(false);
+    cbTrans1->setGeometry(128, 4, 268, 22);
+
+    Panel2 = bevel(this, "Panel2", 30, 30);
+    Label4 = label(Panel2, "Label4", QStringLiteral("送信メールアドレス："));
+    edTo = named(new QLineEdit(Panel2), "edTo");
+    edTo->setGeometry(128, 4, 268, 22);
+    edTo->setToolTip(QStringLiteral("複数メールアドレスは指定しないでください"));
+    edTo->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    Panel3 = bevel(this, "Panel3", 60, 145);
+    Label5 = label(Panel3, "Label5", QStringLiteral("メール本文："));
+    mmBody = named(new QPlainTextEdit(Panel3), "mmBody");
+    mmBody->setGeometry(8, 26, 388, 112);
+    mmBody->setFont(Fonts::terminal(13));
+    mmBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button1 = named(new QPushButton(QStringLiteral("発射"), this), "Button1");
+    Button1->setGeometry(200, 216, 89, 33);
+    Button1->setAutoDefault(false);
+    Button2 = named(new QPushButton(QStringLiteral("キャンセル"), this), "Button2");
+    Button2->setGeometry(306, 216, 89, 33);
+    Button2->setAutoDefault(false);
+
+    smtp = named(new SmtpClient(this), "smtp");
+
+    connect(Button1, &QPushButton::clicked, this, [this] { m_form.guard([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { m_form.guard([this] { Button2Click(); }); });
+
+    // Closing the main window ends a send that is waiting.
+    m_form.installEventFilter(this);
+}
+
+TfmMail::~TfmMail()
+{
+    m_form.removeEventFilter(this);
+}
+
+void TfmMail::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Over the centre of the main window.
+    QRect r = frameGeometry();
+    r.moveCenter(m_form.frameGeometry().center());
+    move(r.topLeft());
+    m_form.guard([this] { FormShow(); });
+}
+
+void TfmMail::FormShow()
+{
+    const QString file = MailRemailerList::fileName();
+    if (!QFile::exists(file))
+        return;
+    const QStringList items = MailRemailerList::items(file);
+    cbTrans1->clear();
+    cbTrans1->addItems(items);
+    if (!items.isEmpty())
+        cbTrans1->setCurrentIndex(0);
+}
+
+void TfmMail::Button1Click()
+{
+    if (m_sending)
+        return;
+    if (edTo->text().trimmed().isEmpty() || mmBody->toPlainText().trimmed().isEmpty()) {
+        Prompts::information(this, kNoInput);
+        return;
+    }
+    m_sending = true;
+    Button1->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_sending = false;
+        Button1->setEnabled(true);
+    });
+    try {
+        send();
+    } catch (const SmtpCancelled &) {
+        return;   // the window is closing
+    } catch (const SmtpError &e) {
+        Prompts::plain(this, e.message());
+        return;
+    }
+    Prompts::information(this, kSent);
+}
+
+void TfmMail::send()
+{
+    smtp->closeLeftover();
+    smtp->setTimeout(m_form.FTimeout);
+    smtp->connectToServer(m_form.FMailHost, m_form.FMailUser);
+    if (cbTrans1->currentIndex() < 0)
+        throw SmtpError(kNoRemailer);
+    const MailMessage message = MailMessage::forwarding(
+        QStringLiteral(VELVARO_MAIL_SENDER), cbTrans1->currentText(), edTo->text(),
+        mmBody->toPlainText(), m_form.FMailSign);
+    smtp->sendMail(message);
+    smtp->disconnectFromServer();
+}
+
+void TfmMail::Button2Click()
+{
+    reject();
+}
+
+void TfmMail::done(int result)
+{
+    smtp->cancel();
+    QDialog::done(result);
+}
+
+bool TfmMail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_form && event->type() == QEvent::Close && m_sending) {
+        smtp->cancel();
+        reject();
+    }
+    return QDialog::eventFilter(watched, event);
 }
