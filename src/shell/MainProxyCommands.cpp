@@ -1,13 +1,195 @@
+// Commands on the shown proxy list: response time, the desktop proxy
+// setting, PAC and text export, the clipboard, and pages for the browser.
+
 #include "untMain.h"
 
-void TForm1::miSpeedClick() {}
-void TForm1::IEProxyE1Click() {}
-void TForm1::IEProxyE2Click() {}
-void TForm1::IEProxyD1Click() {}
-void TForm1::miSavePacClick() {}
-void TForm1::N7Click() {}
-void TForm1::L1Click() {}
-void TForm1::miListSaveClick() {}
-void TForm1::miKakunin_kunClick() {}
-void TForm1::miShindan_kunClick() {}
-void TForm1::miCallPageClick() {}
+#include "BrowserAddress.h"
+#include "IniFile.h"
+#include "ListExport.h"
+#include "PacScript.h"
+#include "PageAddress.h"
+#include "ResponseTime.h"
+#include "StringGridEx.h"
+#include "SystemProxy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+namespace {
+
+// The hourglass until the end of the scope, however it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Column 1 of every data row, in row order.
+QStringList proxyColumn(const TStringGridEx &grid)
+{
+    QStringList out;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        out.append(grid.Cells(1, r));
+    return out;
+}
+
+bool listShown(const TStringGridEx &grid)
+{
+    return !grid.Cells(1, 1).isEmpty();
+}
+
+QString currentProxy(const TStringGridEx &grid)
+{
+    return grid.Cells(1, grid.Row());
+}
+
+// The save dialog is shared by the two file exports and keeps its filter.
+int saveDialogFilter = 0;
+
+QString askSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &ext)
+{
+    Prompts::SaveOptions options;
+    options.directory = QDir::currentPath();
+    options.confirmOverwrite = false;
+    options.filterIndex = &saveDialogFilter;
+    return Prompts::saveFile(parent, title, filter, ext, QString(), options);
+}
+
+void openInBrowser(const QString &address)
+{
+    const QUrl url = BrowserAddress::webUrl(address);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+const QString kFailed = QStringLiteral("失敗しました！(>_<)");
+
+}
+
+void TForm1::miSpeedClick()
+{
+    if (!listShown(*SG)) {
+        Prompts::informationOk(this, QStringLiteral("プロキシが選択されていません。"));
+        return;
+    }
+    const ProxyEndpoint target = ProxyEndpoint::fromCell(currentProxy(*SG));
+
+    std::optional<qint64> ms;
+    {
+        // Status text and cursor are restored on every way out, errors included.
+        WaitCursor wait;
+        setStatusText(0, QStringLiteral(" レスポンスを測定しています...."));
+        struct ClearStatus {
+            TForm1 *form;
+            ~ClearStatus() { form->setStatusText(0, QString()); }
+        } clear{this};
+        QCoreApplication::processEvents();
+
+        const int port = strToInt(target.portText);
+        ms = ResponseTime::measure(target.host, port);
+
+        QCoreApplication::processEvents();
+        if (ms)
+            Prompts::informationOk(this, QStringLiteral("%1 ミリ秒かかりました").arg(*ms));
+        else
+            Prompts::informationOk(this, QStringLiteral("測定できませんでした。選択されたプロキシは使用できない可能性があります。"));
+    }
+}
+
+void TForm1::IEProxyE1Click()
+{
+    const QString cell = currentProxy(*SG);
+    if (cell.isEmpty()) {
+        Prompts::informationOk(this, QStringLiteral("設定する情報がありません。"));
+        return;
+    }
+    const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
+    Prompts::informationOk(this, proxy->setProxy(cell) ? QStringLiteral("プロキシに設定しました！(*^_^*)") : kFailed);
+}
+
+void TForm1::IEProxyE2Click()
+{
+    IEProxyE1->trigger();
+}
+
+void TForm1::IEProxyD1Click()
+{
+    const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
+    Prompts::informationOk(this, proxy->switchOff() ? QStringLiteral("プロキシの設定を解除しました！(*^_^*)") : kFailed);
+}
+
+void TForm1::miSavePacClick()
+{
+    if (!listShown(*SG)) {
+        Prompts::informationOk(this, QStringLiteral("出力する情報がありません。"));
+        return;
+    }
+    const QString path = askSaveFile(this, QStringLiteral("PAC のファイル出力"),
+                                     QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"),
+                                     QStringLiteral("pac"));
+    if (path.isEmpty())
+        return;
+    PacScript::save(path, proxyColumn(*SG));
+    Prompts::informationOk(this, path + QStringLiteral(" を出力しました。"));
+}
+
+void TForm1::N7Click()
+{
+    const QString cell = currentProxy(*SG);
+    if (cell.isEmpty()) {
+        Prompts::informationOk(this, QStringLiteral("コピーする情報がありません。"));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(cell);
+    Prompts::informationOk(this, QStringLiteral("クリップボードにコピーしました。"));
+}
+
+void TForm1::L1Click()
+{
+    if (!listShown(*SG)) {
+        Prompts::informationOk(this, QStringLiteral("コピーする情報がありません。"));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(ListExport::text(proxyColumn(*SG)));
+    Prompts::informationOk(this, QStringLiteral("クリップボードに一覧をコピーしました。"));
+}
+
+void TForm1::miListSaveClick()
+{
+    if (!listShown(*SG)) {
+        Prompts::informationOk(this, QStringLiteral("出力する情報がありません。"));
+        return;
+    }
+    const QString path = askSaveFile(this, QStringLiteral("リストのファイル出力"),
+                                     QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"),
+                                     QStringLiteral("txt"));
+    if (path.isEmpty())
+        return;
+    ListExport::save(path, proxyColumn(*SG));
+    Prompts::informationOk(this, path + QStringLiteral(" を出力しました。"));
+}
+
+void TForm1::miKakunin_kunClick()
+{
+    openInBrowser(QStringLiteral(VELVARO_CHECKER_URL_1));
+}
+
+void TForm1::miShindan_kunClick()
+{
+    openInBrowser(QStringLiteral(VELVARO_CHECKER_URL_2));
+}
+
+void TForm1::miCallPageClick()
+{
+    const int pageId = selectedPageId();
+    if (pageId < 0)
+        return;
+    // A multi-part page opens its first part.
+    openInBrowser(pageAddressOf(IniFile(QStringLiteral("site.ini")), pageId).firstUrl());
+}
