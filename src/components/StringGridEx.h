@@ -80,6 +80,8 @@ public:
     QPainter *Canvas() const;
     // The cell storage, for views and tests.
     StringGridModel *gridModel() const;
+    // Typing does not jump to a row whose text starts with the keys.
+    void keyboardSearch(const QString &) override {}
 
 signals:
     // OnMouseDown: raised for every press, in widget coordinates.
