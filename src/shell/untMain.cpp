@@ -152,11 +152,15 @@ void TForm1::buildControls()
     SB = named(new QStatusBar(this), "SB");
     SB->setSizeGripEnabled(false);
     SB->setFixedHeight(21);
+    // Panel 0 takes the width LayoutControls gives it, panel 1 the rest; neither
+    // may make the window wider than the user made it.
     SBPanel0 = named(new QLabel(SB), "SBPanel0");
-    SBPanel0->setFixedWidth(50);
+    SBPanel0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    SBPanel0->setMaximumWidth(50);
     SBPanel1 = named(new QLabel(SB), "SBPanel1");
     SBPanel1->setAlignment(Qt::AlignCenter);
-    SB->addWidget(SBPanel0);
+    SBPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    SB->addWidget(SBPanel0, 1000);
     SB->addWidget(SBPanel1, 1);
     setStatusBar(SB);
 }
@@ -391,7 +395,7 @@ void TForm1::LayoutControls()
 {
     const int W = frameGeometry().width();
     cbSite->resize(width() - 105, cbSite->height());
-    SBPanel0->setFixedWidth(qMax(0, W - 120));
+    SBPanel0->setMaximumWidth(qMax(0, W - 120));
     ipExit->move(W - 64, ipExit->y());
     ipConfig->move(ipExit->x() - 65, ipConfig->y());
     ipMail->move(ipConfig->x() - 75, ipMail->y());

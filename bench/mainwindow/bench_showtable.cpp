@@ -1,0 +1,72 @@
+// Showing a cached table of many rows against only reading, decoding and
+// splitting the same file into fields.
+// Usage: bench_showtable <splitter library> read|show [rows]
+#include "CacheTable.h"
+#include "ProgramBlock.h"
+#include "StringGridEx.h"
+#include "TextCodec.h"
+#include "untMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString mode = QString::fromLatin1(argv[2]);
+    const int rows = argc > 3 ? atoi(argv[3]) : 100000;
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QDir().mkdir(QStringLiteral("cache"));
+    {
+        const char *words[] = {"匿名＋＋", "匿名", "偽装", "漏れ串", "Socks4", "Socks5", ""};
+        QString text = QStringLiteral("Rank\tHost\tanonymity\r\n");
+        for (int i = 1; i <= rows; ++i)
+            text += QStringLiteral("%1\t%2.%3.%4.%5:%6\t%7\r\n").arg(i).arg(i % 223 + 1).arg(i / 7 % 256).arg(i / 13 % 256)
+                        .arg(i % 256).arg(1024 + i % 60000).arg(QString::fromUtf8(words[i % 7]));
+        text += QStringLiteral("\r\n");
+        QFile f(QStringLiteral("cache/0001.tmp"));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(cp932::encode(text));
+    }
+    QFile::copy(QStringLiteral("/dev/null"), QStringLiteral("config.ini"));
+    QFile(QStringLiteral("sitename.ini")).open(QIODevice::WriteOnly);
+
+    ProgramBlock block;
+    if (!block.start(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    TForm1 *form = block.windows().Form1;
+    form->show();
+    app.processEvents();
+
+    const int runs = 5;
+    qint64 best = -1;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (mode == QLatin1String("read")) {
+            const CacheTable table = CacheTable::read(QStringLiteral("cache/0001.tmp"));
+            if (table.lineCount() != rows + 2)
+                return 1;
+        } else {
+            form->lblTitle->setText(QStringLiteral("bench"));
+            form->ShowCachedList(1);
+            app.processEvents();
+            if (form->SG->RowCount() != rows + 1)
+                return 1;
+        }
+        const qint64 ms = t.elapsed();
+        best = best < 0 ? ms : qMin(best, ms);
+    }
+    std::printf("%s %d rows: best of %d runs %lld ms\n", qPrintable(mode), rows, runs, static_cast<long long>(best));
+    return 0;
+}

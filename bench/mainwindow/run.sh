@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the main-window benchmarks side by side. Usage: bench/mainwindow/run.sh [build dir]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build="${1:-$here/build}"
+cmake --build "$build" --target bench_showtable bench_startup splits >/dev/null
+bin="$build/bin"
+lib="$bin/libsplits.so"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== cached table of 100,000 rows"
+"$bin/bench_showtable" "$lib" read
+"$bin/bench_showtable" "$lib" show
+/usr/bin/time -f "show: peak memory %M KB" "$bin/bench_showtable" "$lib" show >/dev/null
+
+echo "== start-up to the first shown window (data directory with the default catalogue)"
+data=$(mktemp -d)
+cp "$here"/data/* "$data"/
+printf '[FORM]\r\nTOP=0\r\n' > "$data/config.ini"
+cd "$data"
+hyperfine -N --warmup 3 --runs 30 "$bin/bench_startup minimal" "$bin/bench_startup velvaro $lib"
+rm -rf "$data"

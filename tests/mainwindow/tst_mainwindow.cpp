@@ -1,0 +1,400 @@
+// The main window built in-process as the program builds it, driven by name.
+#include "ImagePanel.h"
+#include "PageListView.h"
+#include "Panel.h"
+#include "ProgramBlock.h"
+#include "StringGridEx.h"
+#include "TextCodec.h"
+#include "untMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+void put(const QString &name, const QString &text)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(cp932::encode(text));
+}
+
+QString read(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? cp932::decode(f.readAll()) : QString();
+}
+
+const QString kFirstRun = QStringLiteral("Velvaroのご利用ありがとうございます。\rこのメッセージは初回起動時に表示されます。\r"
+                                         "プロキシ情報を最初に取得してください。");
+const QString kTable = QStringLiteral("Rank\tHost\tanonymity\r\n1\t10.0.0.1:8080\tanonymous\r\n"
+                                      "2\t10.0.0.2:3128\ttransparent\r\n\r\n");
+
+}
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProgramBlock> m_block;
+    QList<Prompts::Request> m_prompts;
+    Prompts::Answer m_answer = Prompts::Answer::Yes;
+
+    TForm1 *form() const { return m_block->windows().Form1; }
+
+    TForm1 *start()
+    {
+        m_block = std::make_unique<ProgramBlock>();
+        if (!m_block->start(QStringLiteral(SPLITS_LIBRARY_PATH)))
+            qFatal("%s", qPrintable(m_block->error()));
+        return form();
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &r : m_prompts)
+            out << r.text;
+        return out;
+    }
+
+    QListWidgetItem *page(int i) const { return form()->lvItem->item(i); }
+
+    void clickPage(int i)
+    {
+        QListWidget *list = form()->lvItem;
+        const QRect r = list->visualItemRect(page(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir().mkdir("cache"));
+        QFile::copy(QStringLiteral(ICON_FILE_PATH), QStringLiteral("irsc.dll"));
+        put("sitename.ini", "A\r\nB\r\nC\r\n");
+        put("site.ini", QStringLiteral("[SITE00]\r\nPAGE=2\r\nC01=0,zero one\r\nC02=1,zero two\r\n"
+                                       "[SITE01]\r\nPAGE=3\r\nC01=0,page one\r\nC02=1,two, with comma\r\n"));
+        m_prompts.clear();
+        m_answer = Prompts::Answer::Yes;
+        Prompts::setHook([this](const Prompts::Request &r) {
+            m_prompts.append(r);
+            return Prompts::Reply{m_answer, {}};
+        });
+    }
+
+    void cleanup()
+    {
+        m_block.reset();
+        Prompts::setHook({});
+        QDir::setCurrent(QDir::tempPath());
+        m_dir.reset();
+    }
+
+    void firstStartWithoutSettings()
+    {
+        TForm1 *f = start();
+        QCOMPARE(texts(), QStringList{kFirstRun});
+        QCOMPARE(m_prompts.first().title, QStringLiteral("情報"));
+        QCOMPARE(m_prompts.first().buttons, QStringList{QStringLiteral("はい(&Y)")});
+        QCOMPARE(f->frameGeometry(), QRect(403, 450, 573, 513));
+        QCOMPARE(f->cbSite->currentIndex(), 0);
+        QVERIFY(f->lvItem->selectedItems().isEmpty());
+        QCOMPARE(f->FTimeout, 30000);
+        QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
+        QCOMPARE(f->SG->Cells(1, 0), QStringLiteral("Host"));
+        QVERIFY(!f->pnlButton->isHidden());
+        QVERIFY(f->lblInfomation->text().startsWith(QStringLiteral("  匿名＋＋  ：")));
+        QCOMPARE(f->simg.size(), 8);
+        // Every control and menu item is there by name.
+        for (const char *name : {"Panel1", "pnlHead", "Label1", "cbSite", "Panel2", "lvItem", "Panel3", "pnlCount",
+                                 "lblTitle", "SG", "pnlMsg", "lblInfomation", "pnlButton", "SB", "ipExit", "ipConfig",
+                                 "ipMail", "ipAllUpd"})
+            QVERIFY2(f->findChild<QWidget *>(name), name);
+        for (const char *name : {"miListSave", "miSavePac", "Exit1", "IEProxyE1", "IEProxyD1", "miProxyCheck",
+                                 "miKakunin_kun", "miShindan_kun", "miConfig", "miAbout", "N7", "L1", "miSpeed",
+                                 "IEProxyE2", "miUpdate", "miCallPage", "auth_s"})
+            QVERIFY2(f->findChild<QAction *>(name), name);
+        QVERIFY(!f->IEProxyE1->isVisible());
+
+        // Closing writes every setting; the empty fields of a first run stay empty.
+        f->close();
+        const QString ini = read("config.ini");
+        for (const char *line : {"TOP=450", "LEFT=403", "WIDTH=573", "HEIGHT=513", "SITE=0", "POS=0", "ICON=0",
+                                 "INFO=0", "THEME=0", "HOST=\r", "USER=\r", "SIGN=\r", "TIMEOUT=30000", "USE=0", "ADDR=\r"})
+            QVERIFY2(ini.contains(QString::fromLatin1(line)), line);
+    }
+
+    void settingsAreRestored()
+    {
+        put("config.ini", "[FORM]\r\nTOP=20\r\nLEFT=30\r\nWIDTH=640\r\nHEIGHT=480\r\n[SITE]\r\nSITE=1\r\nPOS=1\r\n"
+                          "TIMEOUT=abc\r\n[VIEW]\r\nICON=1\r\nINFO=x\r\nTHEME=1\r\n[MAIL]\r\nSIGN=first^second\r\n"
+                          "[TRAN]\r\nUSE=1\r\nADDR=10.0.0.9:8080\r\n[KEEP]\r\nme=1\r\n");
+        TForm1 *f = start();
+        QVERIFY(m_prompts.isEmpty());
+        QCOMPARE(f->frameGeometry(), QRect(30, 20, 640, 480));
+        QCOMPARE(f->cbSite->currentIndex(), 1);
+        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
+        QCOMPARE(f->FPagePos, 1);
+        QCOMPARE(f->SG->Cells(1, 1), QString());      // the page is only selected
+        QVERIFY(f->FHideIconBar);
+        QVERIFY(!f->FHideInfo);
+        QVERIFY(f->pnlButton->isHidden());
+        QCOMPARE(f->FTheme, 1);
+        QCOMPARE(f->FMailHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(f->FMailUser, QStringLiteral("nobody"));
+        QCOMPARE(f->FMailSign, QStringLiteral("first^second"));
+        QCOMPARE(f->FTimeout, 30000);
+        QVERIFY(f->FUseProxy);
+        QCOMPARE(f->FProxyAddr, QStringLiteral("10.0.0.9:8080"));
+        f->close();
+        const QString ini = read("config.ini");
+        QVERIFY(ini.contains("TOP=20\r\nLEFT=30\r\nWIDTH=640\r\nHEIGHT=480"));
+        QVERIFY(ini.contains("HOST=127.0.0.1") && ini.contains("THEME=1") && ini.contains("[KEEP]\r\nme=1"));
+    }
+
+    void badNumberEndsStartUpAtItsKey()
+    {
+        put("config.ini", "[FORM]\r\nTOP=10\r\nLEFT=ten\r\n[VIEW]\r\nTHEME=1\r\n");
+        TForm1 *f = start();
+        QCOMPARE(texts(), QStringList{QStringLiteral("'ten' は整数ではありません")});
+        QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
+        QCOMPARE(f->FTheme, 0);                       // not read
+        QVERIFY(f->lblInfomation->text().isEmpty());  // later steps skipped
+        QVERIFY(f->simg.isEmpty());
+        QVERIFY(f->isEnabled());
+    }
+
+    void missingSiteNamesIsReported()
+    {
+        QFile::remove("sitename.ini");
+        TForm1 *f = start();
+        QCOMPARE(texts().value(0), QStringLiteral("ファイル %1 は開けません").arg(QDir::current().absoluteFilePath("sitename.ini")));
+        QCOMPARE(f->cbSite->count(), 0);
+    }
+
+    void catalogueBuildsThePageList()
+    {
+        TForm1 *f = start();
+        f->cbSite->setCurrentIndex(1);
+        f->cbSiteChange();
+        QCOMPARE(f->lvItem->count(), 3);
+        QCOMPARE(page(0)->text(), QStringLiteral("page one"));
+        QCOMPARE(page(1)->text(), QStringLiteral("two, with comma"));
+        QCOMPARE(page(2)->text(), QStringLiteral("未設定"));
+        QVERIFY(!page(1)->icon().isNull());
+        QVERIFY(page(2)->icon().isNull());
+        // Without a remailer entry site 0 lists remailers.
+        QVERIFY(f->miSavePac->isEnabled() && f->miSpeed->isEnabled() && f->IEProxyE2->isEnabled() && f->miProxyCheck->isEnabled());
+        f->cbSite->setCurrentIndex(0);
+        f->cbSiteChange();
+        QVERIFY(!f->miSavePac->isEnabled() && !f->miSpeed->isEnabled() && !f->IEProxyE2->isEnabled() && !f->miProxyCheck->isEnabled());
+        // A site without a section has no pages.
+        f->cbSite->setCurrentIndex(2);
+        f->cbSiteChange();
+        QCOMPARE(f->lvItem->count(), 0);
+    }
+
+    void badCatalogueEntryStopsTheList()
+    {
+        put("site.ini", "[SITE00]\r\nPAGE=3\r\nC01=0,one\r\nC02=x,two\r\nC03=0,three\r\n");
+        TForm1 *f = start();
+        // The error ends start-up at the page list.
+        QCOMPARE(texts(), QStringList{QStringLiteral("'x' は整数ではありません")});
+        QCOMPARE(f->lvItem->count(), 2);
+    }
+
+    void cachedTableIsShownAndFitted()
+    {
+        put("cache/0102.tmp", kTable);
+        put("cache/0103.tmp", kTable);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->cbSite->setCurrentIndex(1);
+        f->cbSiteChange();
+        clickPage(1);
+        TStringGridEx *sg = f->SG;
+        QCOMPARE(sg->RowCount(), 3);
+        QCOMPARE(sg->ColCount(), 3);
+        QCOMPARE(sg->Cells(0, 1), QStringLiteral("    1"));
+        QCOMPARE(sg->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
+        QCOMPARE(sg->FixedRows(), 1);
+        QCOMPARE(sg->Row(), 1);
+        QCOMPARE(f->lblTitle->text(), QStringLiteral("two, with comma -- 2 件"));
+        QCOMPARE(f->FPagePos, 1);
+        const int w2 = std::max({sg->TextWidth("anonymity"), sg->TextWidth("anonymous"), sg->TextWidth("transparent")}) + 4;
+        QCOMPARE(sg->ColWidths(2), w2);
+        QCOMPARE(sg->ColWidths(1), sg->width() - 36 - w2 - 23);
+
+        clickPage(2);   // page 103 narrows the host column
+        QCOMPARE(sg->ColWidths(1), sg->TextWidth("anonymous") + 4);
+        QCOMPARE(sg->ColWidths(2), sg->width() - 36 - sg->ColWidths(1) - 26);
+    }
+
+    void tableShapes()
+    {
+        put("cache/0001.tmp", "A\tB\r\n1\tx\r\n\r\n");
+        put("cache/0002.tmp", "A\tB\tC\tD\tE\r\n1\ta\tb\tccccccccccccccccccccccccccc\td\r\n\r\n2\tz\r\n\r\n");
+        TForm1 *f = start();
+        TStringGridEx *sg = f->SG;
+        f->ShowCachedList(1);
+        QCOMPARE(sg->ColCount(), 2);
+        QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - 22);
+        const int before = sg->ColWidths(3);
+        f->ShowCachedList(2);
+        QCOMPARE(sg->ColCount(), 5);
+        QCOMPARE(sg->RowCount(), 4);                  // the empty line between rows counts
+        QCOMPARE(sg->Cells(1, 2), QString());
+        QCOMPARE(sg->Cells(1, 3), QStringLiteral("z"));
+        QCOMPARE(sg->Cells(2, 3), QString());         // no cell of the earlier table lingers
+        QCOMPARE(sg->ColWidths(3), qMax(before, sg->TextWidth("ccccccccccccccccccccccccccc") + 4));
+        // New columns start at the default width and only grow; headings are not measured.
+        QCOMPARE(sg->ColWidths(2), qMax(64, sg->TextWidth("b") + 4));
+        QCOMPARE(sg->ColWidths(4), 64);
+    }
+
+    void badTablesKeepTheGrid()
+    {
+        put("cache/0001.tmp", kTable);
+        put("cache/0002.tmp", "only one line\r\n");
+        put("cache/0003.tmp", "A\tB\r\n1\tx\r\nbad\ty\r\n\r\n");
+        TForm1 *f = start();
+        f->lblTitle->setText("t");
+        f->ShowCachedList(1);
+        m_prompts.clear();
+        f->ShowCachedList(2);
+        QCOMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
+        QCOMPARE(f->SG->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
+        m_prompts.clear();
+        f->guard([&] { f->ShowCachedList(3); });
+        QCOMPARE(texts(), QStringList{QStringLiteral("'bad' は整数ではありません")});
+        QCOMPARE(f->SG->RowCount(), 3);               // counts not updated
+        m_prompts.clear();
+        f->lblTitle->setText("gone");
+        f->ShowCachedList(4);                         // no file: the count of the table still shown
+        QCOMPARE(f->lblTitle->text(), QStringLiteral("gone -- 2 件"));
+    }
+
+    void unfetchedPageAsksFirst()
+    {
+        start();
+        m_prompts.clear();
+        m_answer = Prompts::Answer::No;
+        clickPage(0);
+        QCOMPARE(texts(), (QStringList{QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？"),
+                                       QStringLiteral("プロキシ情報が表示出来ませんでした。")}));
+        QCOMPARE(m_prompts.first().title, QStringLiteral("確認"));
+    }
+
+    void layoutFollowsTheWidth()
+    {
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->frameGeometry().width(), 573);
+        QCOMPARE(f->ipExit->x(), 509);
+        QCOMPARE(f->ipConfig->x(), 444);
+        QCOMPARE(f->ipMail->x(), 369);
+        QCOMPARE(f->ipAllUpd->x(), 289);
+        QCOMPARE(f->SBPanel0->width(), 453);
+        QCOMPARE(f->cbSite->width(), f->pnlHead->width() - 105);
+
+        // A resize with a page selected reloads its table.
+        put("cache/0001.tmp", kTable);
+        f->lvItem->setCurrentRow(0);
+        f->resize(700, 500);
+        QTRY_COMPARE(f->SG->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
+        QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
+    }
+
+    void busyKeepsThePageList()
+    {
+        TForm1 *f = start();
+        f->lvItem->setCurrentRow(0);
+        f->FBusy = true;
+        clickPage(1);
+        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 0);
+        f->FBusy = false;
+        put("cache/0002.tmp", kTable);
+        clickPage(1);
+        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
+    }
+
+    void rightClickSelectsTheRow()
+    {
+        put("cache/0001.tmp", "Rank\tHost\r\n1\ta\r\n2\tb\r\n3\tc\r\n\r\n");
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->ShowCachedList(1);
+        TStringGridEx *sg = f->SG;
+        sg->setRow(1);
+        QPoint third, heading;
+        int col, row;
+        for (int y = 0; y < sg->height(); ++y) {
+            if (sg->MouseToCell(20, y, col, row) && row == 3 && third.isNull())
+                third = QPoint(20, y);
+            if (sg->MouseToCell(20, y, col, row) && row == 0 && heading.isNull())
+                heading = QPoint(20, y);
+        }
+        QVERIFY(!third.isNull() && !heading.isNull());
+        QTest::mousePress(sg->viewport(), Qt::LeftButton, {}, sg->viewport()->mapFrom(sg, third));
+        QTest::mouseRelease(sg->viewport(), Qt::LeftButton, {}, sg->viewport()->mapFrom(sg, third));
+        sg->setRow(1);
+        f->SGMouseDown(Qt::LeftButton, {}, third.x(), third.y());
+        QCOMPARE(sg->Row(), 1);                       // only the right button selects
+        f->SGMouseDown(Qt::RightButton, {}, heading.x(), heading.y());
+        QCOMPARE(sg->Row(), 1);                       // the heading row is fixed
+        f->SGMouseDown(Qt::RightButton, {}, third.x(), third.y());
+        QCOMPARE(sg->Row(), 3);
+    }
+
+    void themes_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("dark") << 0;
+        QTest::newRow("desktop") << 1;
+        QTest::newRow("none") << -1;
+    }
+    void themes()
+    {
+        QFETCH(int, theme);
+        TForm1 *f = start();
+        f->FTheme = 1;
+        f->ApplyViewOptions();
+        f->FTheme = theme;
+        f->FHideIconBar = true;
+        f->FHideInfo = true;
+        f->ApplyViewOptions();
+        const QPalette system = QApplication::palette();
+        const QColor P = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
+        const QColor T = theme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);
+        const QColor B = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Base);
+        for (Panel *p : {f->pnlHead, f->pnlCount, f->pnlButton, f->pnlMsg}) {
+            QCOMPARE(p->Color(), P);
+            QCOMPARE(p->FontColor(), T);
+        }
+        QCOMPARE(f->SG->Color(), B);
+        QCOMPARE(f->SG->FontColor(), T);
+        QCOMPARE(f->lvItem->palette().color(QPalette::Base), B);
+        QCOMPARE(f->ipExit->Additions()->LeaveColor(), T);
+        QCOMPARE(f->ipExit->Additions()->EnterColor(), QColor(0, 255, 0));
+        QCOMPARE(f->SG->FixedColor(), QColor(0, 128, 0));
+        QVERIFY(f->pnlButton->isHidden());
+        QVERIFY(f->pnlMsg->isHidden());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
