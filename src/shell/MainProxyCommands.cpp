@@ -52,13 +52,23 @@ QString currentProxy(const TStringGridEx &grid)
 // The save dialog is shared by the two file exports and keeps its filter.
 int saveDialogFilter = 0;
 
-QString askSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &ext)
+// Asks for a file and writes the grid's list into it with save.
+void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, const QString &filter,
+              const QString &ext, void (*save)(const QString &, const QStringList &))
 {
+    if (!listShown(grid)) {
+        Prompts::informationOk(parent, QStringLiteral("出力する情報がありません。"));
+        return;
+    }
     Prompts::SaveOptions options;
     options.directory = QDir::currentPath();
     options.confirmOverwrite = false;
     options.filterIndex = &saveDialogFilter;
-    return Prompts::saveFile(parent, title, filter, ext, QString(), options);
+    const QString path = Prompts::saveFile(parent, title, filter, ext, QString(), options);
+    if (path.isEmpty())
+        return;
+    save(path, proxyColumn(grid));
+    Prompts::informationOk(parent, path + QStringLiteral(" を出力しました。"));
 }
 
 void openInBrowser(const QString &address)
@@ -126,17 +136,9 @@ void TForm1::IEProxyD1Click()
 
 void TForm1::miSavePacClick()
 {
-    if (!listShown(*SG)) {
-        Prompts::informationOk(this, QStringLiteral("出力する情報がありません。"));
-        return;
-    }
-    const QString path = askSaveFile(this, QStringLiteral("PAC のファイル出力"),
-                                     QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"),
-                                     QStringLiteral("pac"));
-    if (path.isEmpty())
-        return;
-    PacScript::save(path, proxyColumn(*SG));
-    Prompts::informationOk(this, path + QStringLiteral(" を出力しました。"));
+    saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
+             QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
+             &PacScript::save);
 }
 
 void TForm1::N7Click()
@@ -162,17 +164,9 @@ void TForm1::L1Click()
 
 void TForm1::miListSaveClick()
 {
-    if (!listShown(*SG)) {
-        Prompts::informationOk(this, QStringLiteral("出力する情報がありません。"));
-        return;
-    }
-    const QString path = askSaveFile(this, QStringLiteral("リストのファイル出力"),
-                                     QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"),
-                                     QStringLiteral("txt"));
-    if (path.isEmpty())
-        return;
-    ListExport::save(path, proxyColumn(*SG));
-    Prompts::informationOk(this, path + QStringLiteral(" を出力しました。"));
+    saveList(this, *SG, QStringLiteral("リストのファイル出力"),
+             QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
+             &ListExport::save);
 }
 
 void TForm1::miKakunin_kunClick()

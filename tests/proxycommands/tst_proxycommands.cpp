@@ -310,6 +310,14 @@ void TestProxyCommands::pacExport()
              QByteArray("function FindProxyForURL(url,host){proxy=new Array(2);proxy[0]=\"PROXY 192.0.2.10:8080;\";"
                         "proxy[1]=\"PROXY 198.51.100.7:3128;\";num=Math.floor(Math.random()*2);return proxy[num]+"
                         "\"PROXY 192.0.2.10:8080;PROXY 198.51.100.7:3128;\";}\r\n"));
+
+    // A file that cannot be written reaches the error box; no completion text.
+    m_shown.clear();
+    m_saveAnswer = QDir::current().filePath(QStringLiteral("no-such-folder/out.pac"));
+    form()->miSavePac->trigger();
+    QCOMPARE(m_shown.size(), 2);
+    QCOMPARE(m_shown.last().request.kind, Prompts::Kind::Error);
+    QCOMPARE(m_shown.last().request.text, m_saveAnswer + QStringLiteral(" に書き込めません"));
 }
 
 void TestProxyCommands::listExportAndClipboard()
