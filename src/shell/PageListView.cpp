@@ -10,11 +10,10 @@ PageListView::PageListView(QWidget *parent)
     setWrapping(true);
     setFlow(QListView::LeftToRight);
     setWordWrap(true);
-    setGridSize(QSize(94, 72));
+    setGridSize(QSize(94, 78));
     setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
 }
 
 QItemSelectionModel::SelectionFlags PageListView::selectionCommand(const QModelIndex &index,

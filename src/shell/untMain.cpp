@@ -56,6 +56,8 @@ template <typename T> T *named(T *object, const char *name)
 TForm1::TForm1(Splitter &splitter, QWidget *parent)
     : QMainWindow(parent), m_splitter(splitter)
 {
+    // The pictures are compiled into a static library: register them.
+    Q_INIT_RESOURCE(velvaro_resources);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velvaro Ver 1.1.4"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/program.png")));
