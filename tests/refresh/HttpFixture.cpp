@@ -85,6 +85,8 @@ void HttpFixture::onData(QTcpSocket *socket)
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     const QByteArray target = requestLine.value(1);
     targets.append(target);
+    if (onRequest)
+        onRequest(target);
     answer(socket, target);
 }
 

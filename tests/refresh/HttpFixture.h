@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+
 class QTcpSocket;
 
 // A small HTTP server on 127.0.0.1 that serves fixture pages by path. It also
@@ -52,6 +54,9 @@ public:
     QList<QByteArray> heads;
     QList<QByteArray> targets;
     void clear() { heads.clear(); targets.clear(); }
+
+    // Called with each request's target before it is answered.
+    std::function<void(const QByteArray &target)> onRequest;
 
 private:
     void onConnection();
