@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ListCollector.h"
+#include "Remailers.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// The cache table of a page: code page 932, TAB-separated, CR LF after
+// every line, the heading line first and an empty line last. Rows of a part
+// of a multi-part page carry no rank: the merge numbers them.
+namespace cachetable {
+
+QByteArray proxies(const std::vector<ListCollector::Proxy> &rows, bool partOfPage);
+QByteArray remailers(const std::vector<Remailers::Entry> &rows, bool partOfPage);
+
+// Writes under a temporary name and renames it into place; false when it
+// cannot be written (the old table then stays). Creates the folder.
+bool write(const QString &path, const QByteArray &bytes);
+
+}

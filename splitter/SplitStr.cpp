@@ -1,0 +1,29 @@
+#include "SplitStr.h"
+
+#include "CacheTable.h"
+#include "PageId.h"
+#include "Splitter.h"
+
+#include <cstring>
+#include <exception>
+
+int32_t SPLITS_CALL SplitStr(const char *text, int32_t pageId)
+{
+    try {
+        if (!text)
+            return 0;
+        const QByteArrayView page(text, qsizetype(std::strlen(text)));
+        const splitter::Options options = splitter::optionsFromCatalogue(pageId);
+        const QByteArray table = splitter::tableOf(page, options);
+        if (table.isEmpty())
+            return 0;
+        if (!cachetable::write(PageId::cacheFile(pageId), table))
+            return -1;
+        // Rows = lines less the heading and the closing empty line.
+        const qsizetype rows = table.count("\r\n") - 2;
+        return rows > 0x7fffffff ? 0x7fffffff : int32_t(rows);
+    } catch (...) {
+        // Out of memory and the like: no table was written.
+        return -1;
+    }
+}

@@ -1,0 +1,351 @@
+#include "SplitStr.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+// SplitStr of the built library, loaded by absolute path and called in a
+// fresh working directory, as the program does.
+class TestSplitStr : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pages_data();
+    void pages();
+    void tableBytes();
+    void nothingRecognisable_data();
+    void nothingRecognisable();
+    void cannotWrite_data();
+    void cannotWrite();
+    void oldTableStaysWhenWriteFails();
+    void catalogue_data();
+    void catalogue();
+    void remailerRowsFitMailDialog();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    int split(const QByteArray &page, int pageId = 1) { return m_split(page.constData(), pageId); }
+    static QByteArray fixture(const char *name);
+    // The table's lines, decoded; fails the test if the frame is wrong.
+    static QStringList tableRows(int pageId = 1);
+    void writeFile(const QString &path, const QByteArray &bytes);
+
+    QLibrary m_library;
+    SplitStrFunction m_split = nullptr;
+    QTemporaryDir *m_dir = nullptr;
+    QString m_startDir;
+};
+
+void TestSplitStr::initTestCase()
+{
+    m_library.setFileName(QStringLiteral(SPLITS_LIBRARY_PATH));
+    QVERIFY2(QDir::isAbsolutePath(m_library.fileName()), qPrintable(m_library.fileName()));
+    QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
+    m_split = reinterpret_cast<SplitStrFunction>(m_library.resolve("SplitStr"));
+    QVERIFY(m_split);
+    m_startDir = QDir::currentPath();
+}
+
+void TestSplitStr::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir().mkdir(u"cache"_s));
+}
+
+void TestSplitStr::cleanup()
+{
+    QDir::setCurrent(m_startDir);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+QByteArray TestSplitStr::fixture(const char *name)
+{
+    QFile f(QStringLiteral(SPLITS_FIXTURES "/") + QLatin1StringView(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return f.readAll();
+}
+
+QStringList TestSplitStr::tableRows(int pageId)
+{
+    QFile f(QStringLiteral("cache/%1.tmp").arg(pageId, 4, 10, QLatin1Char('0')));
+    if (!f.open(QIODevice::ReadOnly))
+        return {u"<no table>"_s};
+    const QByteArray bytes = f.readAll();
+    if (!bytes.endsWith("\r\n\r\n") || bytes.count('\n') != bytes.count("\r\n"))
+        return {u"<bad line ends>"_s};
+    QStringList lines = cp932::decode(bytes).split(u"\r\n"_s);
+    lines.removeLast(); // after the last CR LF
+    lines.removeLast(); // the closing empty line
+    return lines;
+}
+
+void TestSplitStr::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestSplitStr::pages_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QStringList>("table"); // heading line, then the rows
+
+    const QString proxyHeading = u"Rank\tHost\tanonymity"_s;
+    // Separate IP and port columns: duplicates, ports out of range, rows whose
+    // port only a script writes, decoys hidden by style, leading zeros.
+    QTest::newRow("IP and port columns") << fixture("ip_port_columns.html") << 1
+        << QStringList{proxyHeading, u"1\t203.0.113.10:8080\t匿名＋＋"_s, u"2\t198.51.100.7:3128\t匿名"_s,
+                       u"3\t192.0.2.33:80\t漏れ串"_s, u"4\t100.64.1.2:8888\t匿名＋＋"_s, u"5\t45.67.1.2:1080\t"_s};
+    // host:port cells, type and level columns, SOCKS, host names, a web link
+    // that is no proxy, a row without end tags, two proxies in one cell.
+    QTest::newRow("host:port cells") << fixture("host_port_cells.html") << 103
+        << QStringList{proxyHeading, u"1\t203.0.113.50:8000\t匿名＋＋"_s, u"2\tproxy.example.net:3128\t漏れ串"_s,
+                       u"3\t198.51.100.61:1080\tSocks4"_s, u"4\t198.51.100.62:9050\tSocks5"_s,
+                       u"5\t192.0.2.70:1081\tSocks5"_s, u"6\t192.0.2.71:8081\t匿名"_s,
+                       u"7\t192.0.2.72:8082\t匿名＋＋"_s, u"8\t192.0.2.73:8083\t匿名＋＋"_s};
+    QTest::newRow("plain text list") << fixture("plain_list.txt") << 2
+        << QStringList{proxyHeading, u"1\t203.0.113.20:8080\t"_s, u"2\t198.51.100.21:3128\t匿名＋＋"_s,
+                       u"3\t198.51.100.22:1080\tSocks5"_s, u"4\t192.0.2.23:1080\tSocks4"_s,
+                       u"5\tmirror.example.org:8000\t漏れ串"_s, u"6\t192.0.2.24:8118\t匿名"_s};
+    QTest::newRow("JSON list") << fixture("proxies.json") << 1
+        << QStringList{proxyHeading, u"1\t203.0.113.30:8080\t匿名＋＋"_s, u"2\t198.51.100.31:1080\tSocks5"_s,
+                       u"3\tproxy2.example.org:3128\t漏れ串"_s, u"4\t192.0.2.32:4145\t匿名"_s,
+                       u"5\t192.0.2.34:8888\t"_s};
+    // Japanese headings; a code page 932 extension character (①) early on
+    // must not end the page; full-width host and port.
+    QTest::newRow("Shift_JIS page") << fixture("sjis_page.html") << 1
+        << QStringList{proxyHeading, u"1\t203.0.113.40:8080\t匿名＋＋"_s, u"2\t198.51.100.41:3128\t匿名"_s,
+                       u"3\t192.0.2.42:80\t漏れ串"_s, u"4\t192.0.2.43:8000\t偽装"_s,
+                       u"5\tproxy.example.jp:8080\t匿名"_s};
+    // No charset label: found by sniffing.
+    QTest::newRow("EUC-JP page") << fixture("eucjp_page.html") << 1
+        << QStringList{proxyHeading, u"1\t203.0.113.60:8080\t匿名"_s, u"2\t198.51.100.61:1080\tSocks5"_s,
+                       u"3\t192.0.2.62:3128\t漏れ串"_s};
+    // A text file as the program hands it over: rank and comment columns,
+    // CR LF after every line.
+    QTest::newRow("text file with ranks") << cp932::encode(u"1\t192.0.2.5:8080\tfast\r\n2\t192.0.2.6:3128\t匿名\r\n3\t192.0.2.5:8080\r\n"_s) << 2
+        << QStringList{proxyHeading, u"1\t192.0.2.5:8080\t"_s, u"2\t192.0.2.6:3128\t匿名"_s};
+    const QString remailerHeading = u"Rank\tAddress\tComment"_s;
+    // Options from the $remailer lines and statistics from the table below
+    // them end up in one comment; the questions address is no remailer.
+    QTest::newRow("remailer list") << fixture("remailer_list.txt") << 1
+        << QStringList{remailerHeading,
+                       u"1\t<mixmaster@remailer.example.at>\taustria cpunk max mix pgp pgponly repgp remix latent hash cut test ekx inflt50 rhop5 reord post klen1024 ******++++** 1:05:02 99.98%"_s,
+                       u"2\t<remailer@dizum.example.com>\tdizum cpunk max mix pgp repgp remix latent hash cut test ek ekx esub inflt50 rhop5 reord post klen64 ++++++++++++ 12:34 100.00%"_s,
+                       u"3\t<remailer@frell.example.nl>\tfrell cpunk max mix pgp pgponly repgp remix latent hash cut test ekx inflt50 rhop5 reord klen1024 ************ 5:29 99.51%"_s};
+    // A plain table of addresses; "ü" has no code page 932 form.
+    QTest::newRow("remailer table") << fixture("remailer_table.html") << 1
+        << QStringList{remailerHeading, u"1\t<remail@kuehl.example.de>\tk?hl pgp post 98.5%"_s,
+                       u"2\t<anon@nowhere.example.net>\tnowhere latent 91.0%"_s};
+}
+
+void TestSplitStr::pages()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, pageId);
+    QFETCH(QStringList, table);
+    QCOMPARE(split(page, pageId), int(table.size() - 1));
+    QCOMPARE(tableRows(pageId), table);
+}
+
+void TestSplitStr::tableBytes()
+{
+    QCOMPARE(split("<table><tr><td>192.0.2.1</td><td>80</td><td>High anonymous</td></tr>"
+                   "<tr><td>192.0.2.2</td><td>81</td><td>-</td></tr></table>"), 2);
+    QFile f(u"cache/0001.tmp"_s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Rank\tHost\tanonymity\r\n1\t192.0.2.1:80\t\x93\xbd\x96\xbc\x81\x7b\x81\x7b\r\n"
+                                     "2\t192.0.2.2:81\t\r\n\r\n"));
+    QCOMPARE(QDir(u"cache"_s).entryList(QDir::Files), QStringList{u"0001.tmp"_s});
+}
+
+void TestSplitStr::nothingRecognisable_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("page without proxies") << fixture("no_proxies.html");
+    QTest::newRow("binary junk") << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe\x80\x81\x82 1.2.3.4: 99999");
+    QTest::newRow("ports outside 1-65535") << QByteArray("192.0.2.1:0\n192.0.2.2:65536\n192.0.2.3:123456\n");
+    QTest::newRow("contact address only") << QByteArray("<p>Write to us: info@example.com</p>");
+}
+
+void TestSplitStr::nothingRecognisable()
+{
+    QFETCH(QByteArray, page);
+    const QByteArray old = "Rank\tHost\tanonymity\r\n1\t192.0.2.9:80\t\r\n\r\n";
+    writeFile(u"cache/0001.tmp"_s, old);
+    QCOMPARE(split(page), 0);
+    QFile f(u"cache/0001.tmp"_s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(u"cache"_s).entryList(QDir::Files), QStringList{u"0001.tmp"_s});
+}
+
+void TestSplitStr::cannotWrite_data()
+{
+    QTest::addColumn<QString>("blocker"); // a directory made where a file must go
+    QTest::addColumn<bool>("cacheIsFile");
+    QTest::newRow("cache is a file") << QString() << true;
+    QTest::newRow("table name is a directory") << u"cache/0001.tmp"_s << false;
+}
+
+void TestSplitStr::cannotWrite()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, cacheIsFile);
+    if (cacheIsFile) {
+        QVERIFY(QDir(u"cache"_s).removeRecursively());
+        writeFile(u"cache"_s, "not a directory");
+    } else {
+        QVERIFY(QDir().mkpath(blocker));
+    }
+    QCOMPARE(split("192.0.2.1:8080\n"), -1);
+}
+
+void TestSplitStr::oldTableStaysWhenWriteFails()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray old = "Rank\tHost\tanonymity\r\n1\t192.0.2.9:80\t\r\n\r\n";
+    writeFile(u"cache/0001.tmp"_s, old);
+    // A file size limit makes the new table fail halfway through.
+    QByteArray page;
+    for (int i = 1; i <= 200; ++i)
+        page += "192.0.2." + QByteArray::number(i) + ":8080\n";
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 256;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = split(page);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldSignal);
+    QCOMPARE(result, -1);
+    QFile f(u"cache/0001.tmp"_s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(u"cache"_s).entryList(QDir::Files), QStringList{u"0001.tmp"_s});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestSplitStr::catalogue_data()
+{
+    QTest::addColumn<QByteArray>("siteIni");
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("table");
+
+    const QByteArray ini = "[CONFIG]\r\nSITE=2\r\n[REMAILER]\r\nSITE=01\r\n"
+                           "[SITE00]\r\nNAME=lists\r\nPAGE=3\r\n"
+                           "U01=http://127.0.0.1/list?p=[1, 2,\"3\"]\r\n"
+                           "U02=http://127.0.0.1/list[]\r\n"
+                           "U03=http://127.0.0.1/single\r\n"
+                           "[SITE01]\r\nNAME=mail\r\nPAGE=1\r\nU01=http://127.0.0.1/remailers\r\n";
+    const QByteArray proxies = "192.0.2.1:8080 anonymous\n192.0.2.2:3128\n";
+    const QByteArray addresses = "<table><tr><td>alpha</td><td>alpha@mail.example.org</td><td>99%</td></tr>"
+                                 "<tr><td>beta</td><td>beta@mail.example.org</td><td>97%</td></tr></table>";
+    const QString proxyHeading = u"Rank\tHost\tanonymity"_s;
+    // Parts of a multi-part page come without rank: the merge adds it.
+    QTest::newRow("part of a multi-part page") << ini << 1 << proxies
+        << QStringList{proxyHeading, u"192.0.2.1:8080\t匿名"_s, u"192.0.2.2:3128\t"_s};
+    QTest::newRow("empty part list is a single page") << ini << 2 << proxies
+        << QStringList{proxyHeading, u"1\t192.0.2.1:8080\t匿名"_s, u"2\t192.0.2.2:3128\t"_s};
+    QTest::newRow("single page") << ini << 3 << proxies
+        << QStringList{proxyHeading, u"1\t192.0.2.1:8080\t匿名"_s, u"2\t192.0.2.2:3128\t"_s};
+    QTest::newRow("no catalogue") << QByteArray() << 1 << proxies
+        << QStringList{proxyHeading, u"1\t192.0.2.1:8080\t匿名"_s, u"2\t192.0.2.2:3128\t"_s};
+    // On the catalogue's remailer site any listed address is a remailer.
+    QTest::newRow("remailer site") << ini << 101 << addresses
+        << QStringList{u"Rank\tAddress\tComment"_s, u"1\t<alpha@mail.example.org>\talpha 99%"_s,
+                       u"2\t<beta@mail.example.org>\tbeta 97%"_s};
+    QTest::newRow("addresses elsewhere") << ini << 3 << addresses << QStringList();
+}
+
+void TestSplitStr::catalogue()
+{
+    QFETCH(QByteArray, siteIni);
+    QFETCH(int, pageId);
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, table);
+    if (!siteIni.isEmpty())
+        writeFile(u"site.ini"_s, siteIni);
+    QCOMPARE(split(page, pageId), int(std::max<qsizetype>(table.size() - 1, 0)));
+    if (table.isEmpty())
+        QVERIFY(QDir(u"cache"_s).isEmpty());
+    else
+        QCOMPARE(tableRows(pageId), table);
+}
+
+// The forwarding-mail dialog takes what follows the first TAB of a row and
+// sends to the text between "<" and ">" in it.
+void TestSplitStr::remailerRowsFitMailDialog()
+{
+    QCOMPARE(split(fixture("remailer_list.txt"), 701), 3);
+    const QStringList rows = tableRows(701).mid(1);
+    QCOMPARE(rows.size(), 3);
+    const QStringList expected{u"mixmaster@remailer.example.at"_s, u"remailer@dizum.example.com"_s,
+                               u"remailer@frell.example.nl"_s};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString item = rows[i].mid(rows[i].indexOf(u'\t') + 1);
+        const qsizetype lt = item.indexOf(u'<');
+        QCOMPARE(item.mid(lt + 1, item.indexOf(u'>', lt) - lt - 1), expected[i]);
+        QVERIFY(item.startsWith(u'<'));
+    }
+}
+
+void TestSplitStr::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("rows");
+    const QByteArray table = "<table><tr><td>192.0.2.1</td><td>8080</td></tr><tr><td>192.0.2.2</td><td>8081</td></tr></table>";
+    const QStringList found{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
+    // libxml2 searches its stack of open elements for every end tag.
+    QTest::newRow("deep nesting, stray end tags") << (QByteArray("<span>").repeated(300000) + QByteArray("</b>").repeated(300000) + table) << found;
+    QTest::newRow("deep nesting around the table") << (QByteArray("<font size=2>").repeated(5000) + table + QByteArray("</font>").repeated(5000)) << found;
+    // libxml2 compares every attribute of a tag with every other one.
+    QByteArray attributes = "<a";
+    for (int i = 0; i < 300000; ++i)
+        attributes += " a" + QByteArray::number(i);
+    QTest::newRow("tag with many attributes") << (attributes + ">" + table) << found;
+    QTest::newRow("unterminated comment") << (table + "<!-- " + QByteArray("x<td>1.2.3.4</td>").repeated(100000)) << found;
+    QTest::newRow("unterminated attribute value") << (table + "<a href=\"" + QByteArray("192.0.2.3:80 ").repeated(100000)) << found;
+    QTest::newRow("huge cell") << ("<table><tr><td>192.0.2.1:8080" + QByteArray(" word").repeated(400000) + "</td></tr>" + table.mid(7)) << QStringList{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
+}
+
+void TestSplitStr::hostileInput()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, rows);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(split(page), int(rows.size()));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+    QCOMPARE(tableRows().mid(1), rows);
+}
+
+QTEST_GUILESS_MAIN(TestSplitStr)
+#include "tst_splitstr.moc"
