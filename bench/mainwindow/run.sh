@@ -2,7 +2,9 @@
 # Runs the main-window benchmarks side by side. Usage: bench/mainwindow/run.sh [build dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build="${1:-$here/build}"
+build=$(cd "${1:-$here/build}" && pwd)
+source "$here/scripts/deps.sh"
+velvaro_install time hyperfine
 cmake --build "$build" --target bench_showtable bench_startup splits >/dev/null
 bin="$build/bin"
 lib="$bin/libsplits.so"
@@ -18,5 +20,12 @@ data=$(mktemp -d)
 cp "$here"/data/* "$data"/
 printf '[FORM]\r\nTOP=0\r\n' > "$data/config.ini"
 cd "$data"
-hyperfine -N --warmup 3 --runs 30 "$bin/bench_startup minimal" "$bin/bench_startup velvaro $lib"
+# Under the offscreen platform an empty window draws no text, so the minimal
+# program never loads a font; on a display both do. Measure on one.
+if [ -n "${DISPLAY:-}" ]; then
+  env -u QT_QPA_PLATFORM hyperfine -N --warmup 3 --runs 40 "$bin/bench_startup minimal" "$bin/bench_startup velvaro $lib"
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" env -u QT_QPA_PLATFORM \
+    hyperfine -N --warmup 3 --runs 40 "$bin/bench_startup minimal" "$bin/bench_startup velvaro $lib"
+fi
 rm -rf "$data"

@@ -16,11 +16,7 @@ QFont pGothic(int pixelSize)
 
 QFont terminal(int pixelSize)
 {
-    // Falls back like the fixed-pitch Gothic face.
-    QFont font = japaneseFont(QStringLiteral("ＭＳ ゴシック"), pixelSize);
-    QStringList families = font.families();
-    families.prepend(QStringLiteral("Terminal"));
-    font.setFamilies(families);
+    QFont font = japaneseFont(QStringLiteral("Terminal"), pixelSize);
     font.setStyleHint(QFont::Monospace);
     return font;
 }

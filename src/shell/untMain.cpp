@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QResizeEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -387,10 +388,9 @@ void TForm1::writeLegend()
         QStringLiteral("  偽装      ：リクエストヘッダに無関係なIPアドレスを付加する匿名プロキシ"),
         QStringLiteral("  漏れ串    ：匿名でない(クライアントのIPアドレスを漏らす)プロキシ"),
         QStringLiteral("  Socks type：使用可能なソケットのバージョン"),
-    }.join(u'\r'));
-    // QLabel breaks lines at LF; the stored text keeps CR.
-    lblInfomation->setText(lblInfomation->text().replace(u'\r', u'\n'));
-    lblInfomation->adjustSize();
+    }.join(u'\n'));  // the label breaks lines at LF
+    // Sized to its panel rather than measured: measuring shapes every line.
+    lblInfomation->resize(2000, pnlMsg->height() - lblInfomation->y());
 }
 
 void TForm1::LayoutControls()
@@ -430,14 +430,19 @@ void TForm1::setOuterGeometry(const QRect &outer)
     m_outer = outer;
     const QMargins frame = frameMarginsNow();
     move(outer.topLeft());
-    resize(qMax(1, outer.width() - frame.left() - frame.right()),
-           qMax(1, outer.height() - frame.top() - frame.bottom()));
+    m_placedSize = QSize(qMax(1, outer.width() - frame.left() - frame.right()),
+                         qMax(1, outer.height() - frame.top() - frame.bottom()));
+    resize(m_placedSize);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_shown)
+    if (!m_shown && !m_firstSize.isValid())
+        m_firstSize = event->size();
+    // Sizes the program set itself (start-up, restored settings) and the size
+    // the window system gave at showing only lay out.
+    if (m_shown && event->size() != m_placedSize && event->size() != m_firstSize)
         guard([this] { FormResize(); });
     else
         guard([this] { LayoutControls(); });

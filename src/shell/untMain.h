@@ -205,6 +205,8 @@ private:
     // Download and refresh (MainRefresh.cpp, issue 4): set by abortDownloads.
     bool m_downloadsAborted = false;
     QRect m_outer;
+    QSize m_placedSize;
+    QSize m_firstSize;
 };
 
 #include "Prompts.h"
