@@ -1,7 +1,5 @@
 #include "JapaneseFont.h"
 
-#include <QFontDatabase>
-
 QStringList japaneseFamilies(const QString &family)
 {
     // Fixed-pitch Windows faces first fall back to the fixed-pitch IPA face,
@@ -15,18 +13,19 @@ QStringList japaneseFamilies(const QString &family)
     for (const char *fallback : fallbacks)
         if (family != QLatin1String(fallback))
             families << QString::fromLatin1(fallback);
-    // Families that are not installed cost a fall-back search each time a
-    // font is resolved; leave them out (all of them only when none is there).
-    static const QStringList installed = QFontDatabase::families();
-    QStringList present;
-    for (const QString &f : families)
-        if (installed.contains(f, Qt::CaseInsensitive))
-            present << f;
-    return present.isEmpty() ? families : present;
+    return families;
 }
 
 QFont japaneseFont(const QString &family, int pixelSize)
 {
+    // A Windows face that is not installed is looked up through its
+    // substitutes, which spares the font database a fall-back search.
+    static QStringList substituted;
+    if (!substituted.contains(family)) {
+        substituted << family;
+        const QStringList families = japaneseFamilies(family);
+        QFont::insertSubstitutions(family, families.mid(1));
+    }
     QFont font;
     font.setFamilies(japaneseFamilies(family));
     font.setPixelSize(pixelSize);
