@@ -5,11 +5,14 @@
 #include "ProgramBlock.h"
 #include "StringGridEx.h"
 #include "TextCodec.h"
+#include "untAbout.h"
 #include "untMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
@@ -39,6 +42,14 @@ const QString kTable = QStringLiteral("Rank\tHost\tanonymity\r\n1\t10.0.0.1:8080
                                       "2\t10.0.0.2:3128\ttransparent\r\n\r\n");
 
 }
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -358,6 +369,82 @@ private slots:
         QCOMPARE(sg->Row(), 1);                       // the heading row is fixed
         f->SGMouseDown(Qt::RightButton, {}, third.x(), third.y());
         QCOMPARE(sg->Row(), 3);
+    }
+
+    void badFilesNeverChange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 7919) & 0xff));
+        const QByteArray longLine = "[SITE00]\r\nPAGE=1\r\nC01=0," + QByteArray(3 << 20, 'x') + "\r\n";
+        QTest::newRow("binary sitename") << "sitename.ini" << binary;
+        QTest::newRow("binary site") << "site.ini" << binary;
+        QTest::newRow("long site line") << "site.ini" << longLine;
+        QTest::newRow("utf-8 site") << "site.ini" << QStringLiteral("[SITE00]\r\nPAGE=1\r\nC01=0,日本語\r\n").toUtf8();
+        QTest::newRow("binary settings") << "config.ini" << binary;
+        QTest::newRow("truncated settings") << "config.ini" << QByteArray("[FORM]\r\nTOP=1");
+        QTest::newRow("binary table") << "cache/0001.tmp" << binary;
+        QTest::newRow("long table line") << "cache/0001.tmp" << "Rank\tHost\r\n1\t" + QByteArray(3 << 20, 'y') + "\r\n\r\n";
+        QTest::newRow("empty table") << "cache/0001.tmp" << QByteArray();
+    }
+    void badFilesNeverChange()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TForm1 *f = start();
+        if (f->lvItem->count() > 0) {
+            f->lvItem->setCurrentRow(0);
+            f->guard([&] { f->lvItemClick(); });
+        }
+        f->guard([&] { f->ShowCachedList(1); });
+        if (file != QLatin1String("config.ini")) {
+            f->close();
+            QFile check(file);
+            QVERIFY(check.open(QIODevice::ReadOnly));
+            QCOMPARE(check.readAll(), bytes);
+        }
+    }
+
+    void bothExitCommandsSaveTheSettings_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("icon bar") << false;
+        QTest::newRow("menu") << true;
+    }
+    void bothExitCommandsSaveTheSettings()
+    {
+        QFETCH(bool, menu);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->FMailHost = QStringLiteral("smtp.example.org");
+        if (menu)
+            f->Exit1->trigger();
+        else
+            QTest::mouseClick(f->ipExit, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!f->isVisible());
+        QVERIFY(read("config.ini").contains("HOST=smtp.example.org"));
+    }
+
+    void aboutBoxOpensTheHomePage()
+    {
+        TForm1 *f = start();
+        TAboutBox *about = f->AboutBox();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        about->lblHomeClick();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(VELVARO_HOME_PAGE))});
+        QCOMPARE(about->windowTitle(), QStringLiteral("バージョン情報"));
+        QTimer::singleShot(0, about, [about] { QTest::keyClick(about, Qt::Key_Return); });
+        QCOMPARE(about->exec(), int(QDialog::Accepted));
     }
 
     void themes_data()
