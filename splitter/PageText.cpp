@@ -223,8 +223,18 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
-static QByteArray charsetOf(std::string_view s, bool *validUtf8)
+static QByteArray charsetOf(std::string_view s, bool *validUtf8, bool knownValid = false)
 {
+    if (knownValid) {
+        // Valid UTF-8: only a label can say otherwise.
+        if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
+            return "UTF-8";
+        const QByteArray declared = declaredCharset(s.substr(0, 8192));
+        if (!declared.isEmpty())
+            return declared;
+        *validUtf8 = true;
+        return "UTF-8";
+    }
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         return "UTF-8";
     const QByteArray declared = declaredCharset(s.substr(0, 8192));
@@ -238,12 +248,101 @@ QByteArray charsetOf(QByteArrayView bytes)
     return charsetOf(std::string_view(bytes.data(), size_t(bytes.size())), nullptr);
 }
 
+static Text decode(std::string_view s, bool knownValid, bool ascii);
+
 Text decode(QByteArrayView bytes)
 {
+    return decode(std::string_view(bytes.data(), size_t(bytes.size())), false, false);
+}
+
+namespace {
+
+struct Scan {
+    size_t length = 0;
+    bool valid = true;  // UTF-8
+    bool ascii = true;
+    bool escape = false;
+};
+
+// strlen() and the UTF-8 check in one pass. Reads whole aligned words, which
+// may reach past the terminating NUL but never past the page it lies in.
+__attribute__((no_sanitize("address"))) Scan scanText(const char *text)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto hasZero = [](uint64_t w) { return (w - ones) & ~w & highs; };
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    Scan scan;
+    while (true) {
+        if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (!((w & highs) | hasZero(w) | hasZero(w ^ (ones * 0x1B)))) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c == 0)
+            break;
+        if (c < 0x80) {
+            scan.escape = scan.escape || c == 0x1B;
+            ++p;
+            continue;
+        }
+        scan.ascii = false;
+        if (!scan.valid) {
+            ++p;
+            continue;
+        }
+        int n;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            lo = c == 0xE0 ? 0xA0 : 0x80;
+            hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            scan.valid = false;
+            ++p;
+            continue;
+        }
+        // A NUL is no continuation byte, so this never reads past the end.
+        int k = 1;
+        if (p[1] < lo || p[1] > hi)
+            scan.valid = false;
+        else
+            for (k = 2; k <= n; ++k)
+                if ((p[k] & 0xC0) != 0x80) {
+                    scan.valid = false;
+                    break;
+                }
+        p += scan.valid ? n + 1 : 1;
+    }
+    scan.length = size_t(reinterpret_cast<const char *>(p) - text);
+    return scan;
+}
+
+}
+
+Text decode(const char *bytes)
+{
+    const Scan scan = scanText(bytes);
+    const std::string_view s(bytes, scan.length);
+    if (scan.ascii && scan.escape)
+        return decode(s, false, false);
+    return decode(s, scan.valid, scan.ascii);
+}
+
+static Text decode(std::string_view s, bool knownValid, bool)
+{
     Text text;
-    std::string_view s(bytes.data(), size_t(bytes.size()));
     bool valid = false;
-    const QByteArray codec = charsetOf(s, &valid);
+    const QByteArray codec = charsetOf(s, &valid, knownValid);
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         s.remove_prefix(3);
     if (codec == "UTF-8" && (valid || isValidUtf8(s))) {

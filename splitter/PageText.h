@@ -25,6 +25,9 @@ struct Text {
 // The text as UTF-8 without a byte order mark. Valid UTF-8 input is not
 // copied; the result then refers to the bytes passed in.
 Text decode(QByteArrayView bytes);
+// The same for a NUL-terminated text: finds its end and checks it for UTF-8
+// in one pass over the bytes.
+Text decode(const char *text);
 
 enum class Kind { Html, Json, Plain };
 Kind kindOf(std::string_view utf8);

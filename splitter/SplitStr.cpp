@@ -4,7 +4,6 @@
 #include "PageId.h"
 #include "Splitter.h"
 
-#include <cstring>
 #include <exception>
 
 int32_t SPLITS_CALL SplitStr(const char *text, int32_t pageId)
@@ -12,9 +11,8 @@ int32_t SPLITS_CALL SplitStr(const char *text, int32_t pageId)
     try {
         if (!text)
             return 0;
-        const QByteArrayView page(text, qsizetype(std::strlen(text)));
         const splitter::Options options = splitter::optionsFromCatalogue(pageId);
-        const QByteArray table = splitter::tableOf(page, options);
+        const QByteArray table = splitter::tableOf(text, options);
         if (table.isEmpty())
             return 0;
         if (!cachetable::write(PageId::cacheFile(pageId), table))

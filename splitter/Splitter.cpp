@@ -28,9 +28,20 @@ void scanLines(std::string_view text, ListCollector &collector)
 
 }
 
+static QByteArray tableOfText(const pagetext::Text &text, const Options &options);
+
 QByteArray tableOf(QByteArrayView page, const Options &options)
 {
-    const pagetext::Text text = pagetext::decode(page);
+    return tableOfText(pagetext::decode(page), options);
+}
+
+QByteArray tableOf(const char *page, const Options &options)
+{
+    return tableOfText(pagetext::decode(page), options);
+}
+
+static QByteArray tableOfText(const pagetext::Text &text, const Options &options)
+{
     ListCollector collector;
     collector.expect(text.utf8.size());
     switch (pagetext::kindOf(text.utf8)) {

@@ -13,6 +13,8 @@ struct Options {
 };
 
 QByteArray tableOf(QByteArrayView page, const Options &options);
+// The same for a NUL-terminated text.
+QByteArray tableOf(const char *page, const Options &options);
 
 // Options for a page from the catalogue file ("site.ini") in the working
 // directory.

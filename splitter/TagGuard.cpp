@@ -143,13 +143,19 @@ size_t TagGuard::filter(const char *src, size_t n, char *dst)
                 dst[out++] = c;
             ++i;
             continue;
-        case State::Quoted:
-            if (c == m_quote)
+        case State::Quoted: {
+            // Copy or skip the value up to and including its closing quote.
+            const void *q = std::memchr(src + i, m_quote, n - i);
+            const size_t stop = q ? size_t(static_cast<const char *>(q) - src) + 1 : n;
+            if (m_keep) {
+                std::memcpy(dst + out, src + i, stop - i);
+                out += stop - i;
+            }
+            if (q)
                 m_state = State::Tag;
-            if (m_keep)
-                dst[out++] = c;
-            ++i;
+            i = stop;
             continue;
+        }
         case State::Unquoted:
             if (isBlank(c) || c == '>') {
                 m_state = State::Tag;

@@ -41,13 +41,17 @@ measure bs4 /usr/bin/python3 "$here/bs4_extract.py" "$page" "$work/bs4.tsv"
 rows=$(( $(wc -l < "$work/cwd/cache/0001.tmp") - 2 ))
 bs4rows=$(( $(wc -l < "$work/bs4.tsv") - 1 ))
 median() { grep "^$1 " "$work/results.txt" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+fastest() { grep "^$1 " "$work/results.txt" | awk '{ print $2 }' | sort -n | head -1; }
 peak() { grep "^$1 " "$work/results.txt" | awk '{ print $3 }' | sort -n | tail -1; }
 
 g=$(median grep); s=$(median splits); b=$(median bs4)
 echo "page: $size bytes, 100000 rows; splitter rows: $rows, BeautifulSoup rows: $bs4rows"
-echo "runs: $runs (median wall time; peak RSS is the largest seen)"
-printf '%-8s %8s s %10s KB\n' grep "$g" "$(peak grep)" splits "$s" "$(peak splits)" bs4 "$b" "$(peak bs4)"
-grep 'SplitStr call' "$work/stderr.txt" | sed 's/^/  /'
+echo "runs: $runs, alternating (wall time: median and fastest; peak RSS: the largest seen)"
+printf '%-8s median %6s s  fastest %6s s  %10s KB\n' grep "$g" "$(fastest grep)" "$(peak grep)" \
+  splits "$s" "$(fastest splits)" "$(peak splits)" bs4 "$b" "$(fastest bs4)" "$(peak bs4)"
+echo "SplitStr call alone: $(grep 'SplitStr call' "$work/stderr.txt" | awk '{ print $3 }' | sort -n | tr '\n' ' ')s"
+awk -v g="$g" -v s="$s" -v gf="$(fastest grep)" -v sf="$(fastest splits)" 'BEGIN {
+  printf "splits / grep, fastest runs: %.2f\n", sf / gf }'
 awk -v g="$g" -v s="$s" -v b="$b" -v kb="$(peak splits)" -v size="$size" 'BEGIN {
   printf "splits / grep wall time: %.2f (limit 1.50) %s\n", s / g, (s / g <= 1.5 ? "ok" : "OVER");
   printf "bs4 / splits wall time:  %.1f (at least 40) %s\n", b / s, (b / s >= 40 ? "ok" : "UNDER");
