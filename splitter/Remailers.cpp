@@ -153,6 +153,13 @@ void Remailers::unit(std::string_view text, bool row)
 
 void Remailers::add(std::string address, std::string comment, bool marked, bool row)
 {
+    // A comment is a few words; keep a runaway line from making it a page.
+    if (comment.size() > 512) {
+        size_t cut = 512;
+        while (cut > 0 && (static_cast<unsigned char>(comment[cut]) & 0xC0) == 0x80)
+            --cut;
+        comment.resize(cut);
+    }
     std::string key = address;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     auto it = m_index.find(key);

@@ -333,6 +333,7 @@ void TestSplitStr::hostileInput_data()
     QTest::newRow("tag with many attributes") << (attributes + ">" + table) << found;
     QTest::newRow("unterminated comment") << (table + "<!-- " + QByteArray("x<td>1.2.3.4</td>").repeated(100000)) << found;
     QTest::newRow("unterminated attribute value") << (table + "<a href=\"" + QByteArray("192.0.2.3:80 ").repeated(100000)) << found;
+    QTest::newRow("remailer words in a huge line") << (table + "<p>mix@mail.example.org cpunk mix " + QByteArray("x@y.example.org ").repeated(200000) + "</p>") << found;
     QTest::newRow("huge cell") << ("<table><tr><td>192.0.2.1:8080" + QByteArray(" word").repeated(400000) + "</td></tr>" + table.mid(7)) << QStringList{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
 }
 
