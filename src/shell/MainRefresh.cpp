@@ -12,6 +12,7 @@
 #include "TextFile.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -80,9 +81,29 @@ private:
     QProgressBar *m_bar = nullptr;
 };
 
+// While it lives, closing the window ends the download that waits, so the
+// window closes at once and the refresh gives up quietly.
+class CloseWatch : public QObject {
+public:
+    explicit CloseWatch(TForm1 &form) : m_form(form) { m_form.installEventFilter(this); }
+    ~CloseWatch() override { m_form.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_form && event->type() == QEvent::Close)
+            m_form.abortDownloads();
+        return false;
+    }
+
+private:
+    TForm1 &m_form;
+};
+
 // One page, without the guard against a second refresh (the caller holds it).
 int refreshOne(TForm1 &form, int pageId)
 {
+    const CloseWatch closing(form);
     const IniFile site(kSiteIni);
     const QString name = site.readString(PageId::siteSection(pageId), QStringLiteral("NAME"), QString());
     const PageRefresh refresh(pageId, name, pageAddressOf(site, pageId));
@@ -183,6 +204,7 @@ void TForm1::ipAllUpdClick()
                                          0));
     }
 
+    const CloseWatch closing(*this);
     int failures = 0;
     {
         AllUpdateProgress progress(*this, total);

@@ -169,9 +169,10 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-    // Download and refresh (MainRefresh.cpp, issue 4). The window calls
-    // abortDownloads when it closes: a download that waits ends at once, its
-    // refresh gives up keeping the earlier table, and no later download starts.
+    // Download and refresh (MainRefresh.cpp, issue 4). Closing the window
+    // during a refresh calls abortDownloads: a download that waits ends at
+    // once, its refresh gives up keeping the earlier table, and no later
+    // download starts.
     void abortDownloads();
     bool downloadsAborted() const { return m_downloadsAborted; }
 

@@ -259,6 +259,8 @@ void TestRefreshWindow::splitterOutcomes_data()
     QTest::newRow("parts, all format changed") << "/o/[changed,changed]" << QStringList{kFormat} << kEarlier;
     QTest::newRow("parts, one format changed") << "/o/[good,changed]" << QStringList{}
         << QByteArray("Rank\tProxy\tNote\r\n1\t10.0.0.9:9\tg\r\n\r\n");
+    QTest::newRow("parts, first format changed") << "/o/[changed,good]" << QStringList{}
+        << QByteArray("Rank\tProxy\tNote\r\n1\t10.0.0.9:9\tg\r\n\r\n");
     QTest::newRow("parts, one cannot write") << "/o/[nowrite,good]" << QStringList{failed}
         << QByteArray("Rank\tProxy\tNote\r\n1\t10.0.0.9:9\tg\r\n\r\n");
     QTest::newRow("parts, none can write") << "/o/[nowrite,nowrite]" << QStringList{failed} << kEarlier;
