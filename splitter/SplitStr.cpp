@@ -1,8 +1,8 @@
 #include "SplitStr.h"
 
-#include "CacheTable.h"
+#include "ListTable.h"
 #include "PageId.h"
-#include "Splitter.h"
+#include "PageSplitter.h"
 
 #include <exception>
 
@@ -15,7 +15,7 @@ int32_t SPLITS_CALL SplitStr(const char *text, int32_t pageId)
         const QByteArray table = splitter::tableOf(text, options);
         if (table.isEmpty())
             return 0;
-        if (!cachetable::write(PageId::cacheFile(pageId), table))
+        if (!listtable::write(PageId::cacheFile(pageId), table))
             return -1;
         // Rows = lines less the heading and the closing empty line.
         const qsizetype rows = table.count("\r\n") - 2;

@@ -1,4 +1,4 @@
-#include "CacheTable.h"
+#include "ListTable.h"
 
 #include "TextCodec.h"
 
@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace cachetable {
+namespace listtable {
 namespace {
 
 void appendRank(QByteArray &out, size_t rank, bool partOfPage)

@@ -1,6 +1,6 @@
-#include "Splitter.h"
+#include "PageSplitter.h"
 
-#include "CacheTable.h"
+#include "ListTable.h"
 #include "HtmlScanner.h"
 #include "IniFile.h"
 #include "JsonList.h"
@@ -59,9 +59,9 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
     }
     const std::vector<Remailers::Entry> remailers = collector.remailers().result(options.remailerSite);
     if (!remailers.empty() && (options.remailerSite || collector.proxies().empty()))
-        return cachetable::remailers(remailers, options.partOfPage);
+        return listtable::remailers(remailers, options.partOfPage);
     if (!collector.proxies().empty())
-        return cachetable::proxies(collector.proxies(), options.partOfPage);
+        return listtable::proxies(collector.proxies(), options.partOfPage);
     return {};
 }
 
