@@ -69,6 +69,9 @@ void TForm1::lvItemChanging(bool &AllowChange)
 void TForm1::OpenPage(int PageId)
 {
     if (!QFile::exists(PageId::cacheFile(PageId))) {
+        // A refresh already waits on the network: fetching now would share its files.
+        if (FRefreshing)
+            return;
         if (!Prompts::confirm(this, QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？"))) {
             Prompts::information(this, QStringLiteral("プロキシ情報が表示出来ませんでした。"));
             return;
