@@ -70,7 +70,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotWrite(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // commit() renames even when its own final flush fails: flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AppError::cannotWrite(path);
 }
 

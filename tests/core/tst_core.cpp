@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 class CoreTest : public QObject {
     Q_OBJECT
 
@@ -75,6 +78,27 @@ private slots:
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(path("no/such/dir/x.txt")));
         }
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        // A write cut short (here by a file-size limit) must leave the old file.
+        TextFile::writeLines(path("keep.txt"), {QStringLiteral("old")});
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool raised = false;
+        try {
+            TextFile::writeBytes(path("keep.txt"), QByteArray(10000, 'x'));
+        } catch (const AppError &) {
+            raised = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(raised);
+        QCOMPARE(get(path("keep.txt")), QByteArray("old\r\n"));
     }
 
     void integers_data()
