@@ -7,6 +7,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$here/fuzz/out}"
+source "$here/scripts/deps.sh"
+velvaro_install clang libclang-rt-14-dev "${VELVARO_BUILD_PACKAGES[@]}"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        $(pkg-config --cflags Qt6Core libxml-2.0 uchardet)
