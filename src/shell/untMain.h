@@ -115,7 +115,7 @@ public:
     QList<QIcon> simg;
     QList<QIcon> ImageList1;
 
-    // Start-up and window (untMain.cpp).
+    // Start-up and window (untMain.cpp; controls in MainControls.cpp).
     void FormCreate();
     void InitSiteList();
     void LayoutControls();

@@ -1,0 +1,272 @@
+// The main window's controls, menus and icon bar, and their connections.
+#include "untMain.h"
+
+#include "Fonts.h"
+#include "ImagePanel.h"
+#include "PageListView.h"
+#include "Panel.h"
+#include "StringGridEx.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+QFrame *plainFrame(QWidget *parent, const char *name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameStyle(QFrame::NoFrame);
+    return f;
+}
+
+Panel *bevelPanel(QWidget *parent, const char *name, int height)
+{
+    auto *p = new Panel(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFixedHeight(height);
+    p->setColor(Qt::black);
+    p->setFontColor(kSilver);
+    p->setFont(Fonts::uiGothic(13));
+    return p;
+}
+
+template <typename T> T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+}
+
+void TForm1::buildControls()
+{
+    Panel1 = plainFrame(this, "Panel1");
+    setCentralWidget(Panel1);
+    auto *column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlHead = bevelPanel(Panel1, "pnlHead", 31);
+    Label1 = named(new QLabel(QStringLiteral("一覧の取得先 ："), pnlHead), "Label1");
+    Label1->move(5, 8);
+    Label1->adjustSize();
+    cbSite = named(new QComboBox(pnlHead), "cbSite");
+    cbSite->setFont(Fonts::uiGothic(13));
+    cbSite->setGeometry(100, 5, 200, 21);
+    cbSite->setPalette(QPalette());
+    column->addWidget(pnlHead);
+
+    Panel2 = plainFrame(Panel1, "Panel2");
+    auto *row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    lvItem = named(new PageListView(Panel2), "lvItem");
+    lvItem->setFixedWidth(100);
+    lvItem->setFont(Fonts::uiGothic(12));
+    lvItem->setCursor(Qt::CrossCursor);
+    lvItem->setContextMenuPolicy(Qt::CustomContextMenu);
+    row->addWidget(lvItem);
+
+    Panel3 = plainFrame(Panel2, "Panel3");
+    auto *grid = new QVBoxLayout(Panel3);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    pnlCount = bevelPanel(Panel3, "pnlCount", 28);
+    lblTitle = named(new QLabel(QStringLiteral("Proxy Speed Ranking"), pnlCount), "lblTitle");
+    lblTitle->move(8, 8);
+    lblTitle->setMinimumWidth(400);
+    grid->addWidget(pnlCount);
+
+    SG = named(new TStringGridEx(Panel3), "SG");
+    SG->setFont(Fonts::uiGothic(13));
+    SG->setColCount(3);
+    SG->setRowCount(2);
+    SG->setDefaultRowHeight(17);
+    SG->setFixedCols(0);
+    SG->setFixedRows(1);
+    SG->setFixedColor(QColor(0, 128, 0));
+    SG->setColor(Qt::black);
+    SG->setFontColor(kSilver);
+    SG->setColHeader(QStringLiteral("Rank^Host^anonymity^"));
+    SG->setColAlignment(QStringLiteral("1"));
+    SG->setColWidths(0, 36);
+    SG->setColWidths(1, 242);
+    SG->setColWidths(2, 129);
+    SG->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->addWidget(SG, 1);
+
+    pnlMsg = bevelPanel(Panel3, "pnlMsg", 85);
+    pnlMsg->setFont(Fonts::terminal(13));
+    // The legend's designed colour is the window text colour.
+    pnlMsg->setFontColor(palette().color(QPalette::WindowText));
+    lblInfomation = named(new QLabel(pnlMsg), "lblInfomation");
+    lblInfomation->move(2, 10);
+    grid->addWidget(pnlMsg);
+    row->addWidget(Panel3, 1);
+    column->addWidget(Panel2, 1);
+
+    pnlButton = bevelPanel(Panel1, "pnlButton", 70);
+    column->addWidget(pnlButton);
+
+    SB = named(new QStatusBar(this), "SB");
+    SB->setSizeGripEnabled(false);
+    SB->setFixedHeight(21);
+    // Panel 0 takes the width LayoutControls gives it, panel 1 the rest; neither
+    // may make the window wider than the user made it.
+    SBPanel0 = named(new QLabel(SB), "SBPanel0");
+    SBPanel0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    SBPanel0->setMaximumWidth(50);
+    SBPanel1 = named(new QLabel(SB), "SBPanel1");
+    SBPanel1->setAlignment(Qt::AlignCenter);
+    SBPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    SB->addWidget(SBPanel0, 1000);
+    SB->addWidget(SBPanel1, 1);
+    setStatusBar(SB);
+}
+
+void TForm1::buildMenus()
+{
+    for (int i = 0; i <= 10; ++i)
+        ImageList1.append(QIcon(QStringLiteral(":/pictures/menu%1.png").arg(i)));
+    auto item = [this](QMenu *menu, const QString &caption, const char *name, int picture) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (picture >= 0)
+            a->setIcon(ImageList1.at(picture));
+        return a;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        QAction *a = menu->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    QMenuBar *MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    miListSave = item(file, QStringLiteral("リストの出力(&P)"), "miListSave", 3);
+    miSavePac = item(file, QStringLiteral("PACファイルの出力(&A)"), "miSavePac", 4);
+    N6 = separator(file, "N6");
+    Exit1 = item(file, QStringLiteral("終了(&X)"), "Exit1", -1);
+
+    QMenu *options = MainMenu1->addMenu(QStringLiteral("オプション(&O)"));
+    IEProxyE1 = item(options, QStringLiteral("選択行を IE の Proxy に設定(&E)"), "IEProxyE1", 0);
+    IEProxyE1->setVisible(false);
+    IEProxyD1 = item(options, QStringLiteral("IE の Proxy 設定を無効にする(&D)"), "IEProxyD1", 1);
+    N3 = separator(options, "N3");
+    miProxyCheckMenu = options->addMenu(ImageList1.at(2), QStringLiteral("プロクシをチェックする(&C)"));
+    miProxyCheckMenu->setObjectName(QStringLiteral("miProxyCheckMenu"));
+    miProxyCheck = miProxyCheckMenu->menuAction();
+    miProxyCheck->setObjectName(QStringLiteral("miProxyCheck"));
+    miKakunin_kun = item(miProxyCheckMenu, QStringLiteral("確認くんでチェックする"), "miKakunin_kun", -1);
+    miShindan_kun = item(miProxyCheckMenu, QStringLiteral("診断くんでチェックする"), "miShindan_kun", -1);
+    N2 = separator(options, "N2");
+    miConfig = item(options, QStringLiteral("環境設定(&S)..."), "miConfig", 9);
+
+    QMenu *help = MainMenu1->addMenu(QStringLiteral("ヘルプ(&H)"));
+    miAbout = item(help, QStringLiteral("バージョン情報(&A)..."), "miAbout", -1);
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    N7 = item(PopupMenu1, QStringLiteral("カーソル行をコピーする(&C)"), "N7", 5);
+    L1 = item(PopupMenu1, QStringLiteral("リストをコピーする(&L)"), "L1", 7);
+    N4 = separator(PopupMenu1, "N4");
+    miSpeed = item(PopupMenu1, QStringLiteral("レスポンスを計測する(&S)"), "miSpeed", 6);
+    IEProxyE2 = item(PopupMenu1, QStringLiteral("選択行を IE の Proxy に設定(&E)"), "IEProxyE2", 0);
+
+    pppmn = named(new QMenu(this), "pppmn");
+    miUpdate = item(pppmn, QStringLiteral("最新の状態に更新(&R)"), "miUpdate", 10);
+    N1 = separator(pppmn, "N1");
+    miCallPage = item(pppmn, QStringLiteral("ブラウザーでページを開く(&B)"), "miCallPage", 8);
+    auth_s = item(pppmn, QStringLiteral("テキストファイルから一覧を作成する"), "auth_s", -1);
+}
+
+void TForm1::buildIconBar()
+{
+    struct Button {
+        TImagePanel *&panel;
+        const char *name;
+        QString caption;
+        QString hint;
+        QString picture;
+        int left;
+    };
+    const Button buttons[] = {
+        {ipExit, "ipExit", QStringLiteral("終了"), QStringLiteral("このプログラムを終了する"), QStringLiteral("exit"), 511},
+        {ipConfig, "ipConfig", QStringLiteral("環境設定"), QStringLiteral("環境設定画面を呼び出す"), QStringLiteral("config"), 443},
+        {ipMail, "ipMail", QStringLiteral("転送メール"), QStringLiteral("転送メールを送信する"), QStringLiteral("mail"), 370},
+        {ipAllUpd, "ipAllUpd", QStringLiteral("すべて更新"),
+         QStringLiteral("登録してあるすべてのプロキシ情報を最新の状態にする"), QStringLiteral("update"), 290},
+    };
+    for (const Button &b : buttons) {
+        auto *p = named(new TImagePanel(pnlButton), b.name);
+        p->setCursor(Qt::PointingHandCursor);
+        p->setToolTip(b.hint);
+        p->move(b.left, 5);
+        TAdditions *a = p->Additions();
+        const QPixmap normal(QStringLiteral(":/pictures/%1.png").arg(b.picture));
+        a->Picture() = normal;
+        a->LeavePicture() = normal;
+        a->EnterPicture() = QPixmap(QStringLiteral(":/pictures/%1-enter.png").arg(b.picture));
+        a->Font().font = Fonts::uiGothic(13);
+        a->Font().color = kSilver;
+        a->setCaption(b.caption);
+        a->setAutoDraw(true);
+        a->setEnterColor(QColor(0, 255, 0));
+        a->setLeaveColor(kSilver);
+        b.panel = p;
+    }
+}
+
+void TForm1::onAction(QAction *action, void (TForm1::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { guard([&] { (this->*handler)(); }); });
+}
+
+void TForm1::connectHandlers()
+{
+    connect(cbSite, &QComboBox::activated, this, [this] { guard([this] { cbSiteChange(); }); });
+    connect(lvItem, &QListWidget::itemClicked, this, [this] { guard([this] { lvItemClick(); }); });
+    connect(lvItem, &QListWidget::itemDoubleClicked, this, [this] { guard([this] { lvItemDblClick(); }); });
+    lvItem->changing = [this](bool &allow) { lvItemChanging(allow); };
+    connect(lvItem, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pppmn->popup(lvItem->viewport()->mapToGlobal(pos)); });
+    connect(SG, &TStringGridEx::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+                guard([&] { SGMouseDown(b, m, x, y); });
+            });
+    connect(SG, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(SG->viewport()->mapToGlobal(pos)); });
+
+    auto click = [this](TImagePanel *panel, void (TForm1::*handler)()) {
+        connect(panel, &TImagePanel::OnClick, this, [this, handler] { guard([&] { (this->*handler)(); }); });
+    };
+    click(ipExit, &TForm1::ipExitClick);
+    click(ipConfig, &TForm1::ipConfigClick);
+    click(ipMail, &TForm1::ipMailClick);
+    click(ipAllUpd, &TForm1::ipAllUpdClick);
+
+    onAction(miListSave, &TForm1::miListSaveClick);
+    onAction(miSavePac, &TForm1::miSavePacClick);
+    onAction(Exit1, &TForm1::Exit1Click);
+    onAction(IEProxyE1, &TForm1::IEProxyE1Click);
+    onAction(IEProxyD1, &TForm1::IEProxyD1Click);
+    onAction(miKakunin_kun, &TForm1::miKakunin_kunClick);
+    onAction(miShindan_kun, &TForm1::miShindan_kunClick);
+    onAction(miConfig, &TForm1::miConfigClick);
+    onAction(miAbout, &TForm1::miAboutClick);
+    onAction(N7, &TForm1::N7Click);
+    onAction(L1, &TForm1::L1Click);
+    onAction(miSpeed, &TForm1::miSpeedClick);
+    onAction(IEProxyE2, &TForm1::IEProxyE2Click);
+    onAction(miUpdate, &TForm1::miUpdateClick);
+    onAction(miCallPage, &TForm1::miCallPageClick);
+    onAction(auth_s, &TForm1::auth_sClick);
+}
