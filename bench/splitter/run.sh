@@ -8,7 +8,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-/work/build-splitter}"
+build="${1:-$here/../../build}"
 runs="${2:-5}"
 lib="$(cd "$build/bin" && pwd)/libsplits.so"
 work="$(mktemp -d /tmp/splits-bench.XXXXXX)"
