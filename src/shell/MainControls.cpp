@@ -82,7 +82,7 @@ void TForm1::buildControls()
     pnlCount = bevelPanel(Panel3, "pnlCount", 28);
     lblTitle = named(new QLabel(QStringLiteral("Proxy Speed Ranking"), pnlCount), "lblTitle");
     lblTitle->move(8, 8);
-    lblTitle->setMinimumWidth(400);
+    lblTitle->resize(2000, 16);   // long captions run to the panel's edge
     grid->addWidget(pnlCount);
 
     SG = named(new TStringGridEx(Panel3), "SG");
