@@ -1,10 +1,11 @@
 #include "ListTable.h"
 
+#include "AppError.h"
 #include "TextCodec.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -76,15 +77,13 @@ bool write(const QString &path, const QByteArray &bytes)
     const QString dir = QFileInfo(path).path();
     if (!QDir().mkpath(dir))
         return false;
-    // Flush before commit: QSaveFile::commit() renames the file into place
-    // even when writing out its buffer fails at close (disk full, file size
-    // limit), which would leave a cut-off table behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    try {
+        // Written whole under a temporary name: a failed write leaves the old table.
+        TextFile::writeBytes(path, bytes);
+        return true;
+    } catch (const AppError &) {
         return false;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false; // not committed: the temporary file goes, the old table stays
-    return file.commit();
+    }
 }
 
 }
