@@ -13,7 +13,7 @@ VELVARO_BUILD_PACKAGES=(
 VELVARO_TEST_PACKAGES=(
   xvfb xauth
   python3-aiosmtpd python3-bs4 python3-pacparser
-  tinyproxy curl openssl
+  curl openssl
 )
 
 velvaro_install() {
