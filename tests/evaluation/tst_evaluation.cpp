@@ -2,6 +2,7 @@
 #include "ResponseTime.h"
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QTcpServer>
 #include <QTest>
 
@@ -58,8 +59,10 @@ void TestEvaluation::measuresListeningPort()
         QVERIFY(ms.has_value());
         QVERIFY(*ms >= 0 && *ms < 5000);
     }
-    // Names are resolved as part of the measurement.
-    QVERIFY(ResponseTime::measure(QStringLiteral("localhost"), server.serverPort()).has_value());
+    // Names are resolved as part of the measurement (where this machine
+    // knows "localhost"; a bare chroot may have no hosts file).
+    if (!QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty())
+        QVERIFY(ResponseTime::measure(QStringLiteral("localhost"), server.serverPort()).has_value());
 }
 
 void TestEvaluation::closedPortFailsQuickly()

@@ -6,6 +6,7 @@
 #include "ProxySetting.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QRegularExpression>
@@ -228,8 +229,16 @@ void TestPageDownload::bypassAndSchemes()
 {
     QFETCH(QString, form);
     QFETCH(QString, url);
+    if (url.contains(QLatin1String("//localhost:")) && QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty())
+        QSKIP("this machine does not resolve localhost");
     PageDownloader downloader({true, form, 5000});
-    QCOMPARE(downloader.fetch(url), QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n"));
+    QByteArray body;
+    try {
+        body = downloader.fetch(url);
+    } catch (const DownloadError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(body, QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n"));
     QCOMPARE(m_server.targets, QList<QByteArray>{"/page"});
     QVERIFY(m_proxy.heads.isEmpty());
 }
