@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "SmtpClient.h"
 #include "SmtpPeer.h"
+#include "TestFiles.h"
 #include "untMail.h"
 #include "untMain.h"
 
@@ -35,13 +36,6 @@ const QByteArray kTable = "Rank\tAddress\tComment\r\n"
                           "1\t<mix@one.example>\tfast\r\n"
                           "2\t<relay@two.example>\tslow\r\n"
                           "\r\n";
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 }
 

@@ -6,6 +6,7 @@
 #include "ProgramBlock.h"
 #include "Prompts.h"
 #include "StringGridEx.h"
+#include "TestFiles.h"
 #include "TextCodec.h"
 #include "untMain.h"
 
@@ -26,19 +27,6 @@
 #include <memory>
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString gsettings(const QString &schema, const QString &key)
 {

@@ -8,6 +8,7 @@
 #include "ProgramBlock.h"
 #include "Prompts.h"
 #include "StringGridEx.h"
+#include "TestFiles.h"
 #include "TextCodec.h"
 #include "untMain.h"
 
@@ -31,19 +32,6 @@ namespace {
 const QString kFormat = QStringLiteral(
     "html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。");
 const QByteArray kEarlier = "Rank\tProxy\tNote\r\n1\t192.0.2.1:80\tearlier\r\n\r\n";
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QByteArray part(const QByteArray &rows)
 {
