@@ -3,7 +3,8 @@
 # normal build). Usage: fuzz/build.sh [out-dir]; then run e.g.
 #   out/fuzz_ini -max_total_time=300 corpus-ini
 #   out/fuzz_splitstr -max_total_time=600 -timeout=20 -rss_limit_mb=2048 \
-#     -dict=fuzz/splitter/html.dict corpus-splitstr tests/data/splitter
+#     -dict=fuzz/splitter/html.dict $PWD/corpus-splitstr $PWD/tests/data/splitter
+# (absolute paths: the splitter target works in a folder of its own)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$here/fuzz/out}"
