@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "MailMessage.h"
 #include "MailRemailerList.h"
+#include "Named.h"
 #include "SmtpClient.h"
 #include "untMain.h"
 
@@ -20,12 +21,6 @@ namespace {
 const QString kNoInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
 const QString kSent = QStringLiteral("メールを送信しました。");
 const QString kNoRemailer = QStringLiteral("転送メールアドレスが選択されていません。");
-
-template <typename T> T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QFrame *bevel(QWidget *parent, const char *name, int top, int height)
 {

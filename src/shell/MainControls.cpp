@@ -3,6 +3,7 @@
 
 #include "Fonts.h"
 #include "ImagePanel.h"
+#include "Named.h"
 #include "PageListView.h"
 #include "Panel.h"
 #include "StringGridEx.h"
@@ -27,6 +28,15 @@ QFrame *plainFrame(QWidget *parent, const char *name)
     return f;
 }
 
+// A layout whose children touch each other and the parent's edges.
+template <typename L> L *flatLayout(QWidget *parent)
+{
+    auto *layout = new L(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 Panel *bevelPanel(QWidget *parent, const char *name, int height)
 {
     auto *p = new Panel(parent);
@@ -38,21 +48,13 @@ Panel *bevelPanel(QWidget *parent, const char *name, int height)
     return p;
 }
 
-template <typename T> T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
 }
 
 void TForm1::buildControls()
 {
     Panel1 = plainFrame(this, "Panel1");
     setCentralWidget(Panel1);
-    auto *column = new QVBoxLayout(Panel1);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = flatLayout<QVBoxLayout>(Panel1);
 
     pnlHead = bevelPanel(Panel1, "pnlHead", 31);
     Label1 = named(new QLabel(QStringLiteral("一覧の取得先 ："), pnlHead), "Label1");
@@ -65,9 +67,7 @@ void TForm1::buildControls()
     column->addWidget(pnlHead);
 
     Panel2 = plainFrame(Panel1, "Panel2");
-    auto *row = new QHBoxLayout(Panel2);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = flatLayout<QHBoxLayout>(Panel2);
     lvItem = named(new PageListView(Panel2), "lvItem");
     lvItem->setFixedWidth(100);
     lvItem->setFont(Fonts::uiGothic(12));
@@ -76,9 +76,7 @@ void TForm1::buildControls()
     row->addWidget(lvItem);
 
     Panel3 = plainFrame(Panel2, "Panel3");
-    auto *grid = new QVBoxLayout(Panel3);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto *grid = flatLayout<QVBoxLayout>(Panel3);
     pnlCount = bevelPanel(Panel3, "pnlCount", 28);
     lblTitle = named(new QLabel(QStringLiteral("Proxy Speed Ranking"), pnlCount), "lblTitle");
     lblTitle->move(8, 8);

@@ -1,6 +1,7 @@
 #include "untStatus.h"
 
 #include "Fonts.h"
+#include "Named.h"
 #include "untMain.h"
 
 #include <QCheckBox>
@@ -31,21 +32,6 @@ std::optional<qint64> parseInteger(const QString &text)
     if (!number.match(t).hasMatch())
         return std::nullopt;
     return t.toLongLong();
-}
-
-QGroupBox *group(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-template <typename W, typename... Args>
-W *named(const QString &name, Args &&...args)
-{
-    auto *w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
 }
 
 // Groups stacked from the top of a page.
@@ -127,7 +113,7 @@ TfmStatus::TfmStatus(TForm1 &form, QWidget *parent)
 
 void TfmStatus::buildControls()
 {
-    PageControl1 = named<QTabWidget>(QStringLiteral("PageControl1"), this);
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->setGeometry(8, 8, 409, 161);
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
@@ -135,10 +121,10 @@ void TfmStatus::buildControls()
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
 
-    Button1 = named<QPushButton>(QStringLiteral("Button1"), QStringLiteral("更新"), this);
+    Button1 = named(new QPushButton(QStringLiteral("更新"), this), "Button1");
     Button1->setGeometry(224, 176, 89, 33);
     Button1->setDefault(true);
-    Button2 = named<QPushButton>(QStringLiteral("Button2"), QStringLiteral("キャンセル"), this);
+    Button2 = named(new QPushButton(QStringLiteral("キャンセル"), this), "Button2");
     Button2->setGeometry(328, 176, 89, 33);
     Button2->setAutoDefault(false);
 
@@ -149,13 +135,13 @@ void TfmStatus::buildControls()
 
 QWidget *TfmStatus::buildViewPage()
 {
-    TabSheet1 = named<QWidget>(QStringLiteral("TabSheet1"));
+    TabSheet1 = named(new QWidget, "TabSheet1");
     auto *page = stack(TabSheet1);
 
-    GroupBox1 = group(QStringLiteral("GroupBox1"), QStringLiteral(" アイコンバー "), TabSheet1);
+    GroupBox1 = named(new QGroupBox(QStringLiteral(" アイコンバー "), TabSheet1), "GroupBox1");
     GroupBox1->setFixedHeight(41);
-    chIcon = named<QCheckBox>(QStringLiteral("chIcon"), QStringLiteral("アイコンバーを表示しない"));
-    chInfo = named<QCheckBox>(QStringLiteral("chInfo"), QStringLiteral("説明を表示しない"));
+    chIcon = named(new QCheckBox(QStringLiteral("アイコンバーを表示しない")), "chIcon");
+    chInfo = named(new QCheckBox(QStringLiteral("説明を表示しない")), "chInfo");
     // Caption on the left of the box.
     chIcon->setLayoutDirection(Qt::RightToLeft);
     chInfo->setLayoutDirection(Qt::RightToLeft);
@@ -167,9 +153,9 @@ QWidget *TfmStatus::buildViewPage()
     row->addStretch();
     page->addWidget(GroupBox1);
 
-    GroupBox2 = group(QStringLiteral("GroupBox2"), QStringLiteral(" テーマ "), TabSheet1);
+    GroupBox2 = named(new QGroupBox(QStringLiteral(" テーマ "), TabSheet1), "GroupBox2");
     GroupBox2->setFixedHeight(43);
-    cbThema = named<QComboBox>(QStringLiteral("cbThema"));
+    cbThema = named(new QComboBox, "cbThema");
     cbThema->addItems({QStringLiteral("アングラ"), QStringLiteral("Windows 標準")});
     cbThema->setFixedWidth(145);
     auto *theme = new QHBoxLayout(GroupBox2);
@@ -183,15 +169,15 @@ QWidget *TfmStatus::buildViewPage()
 
 QWidget *TfmStatus::buildMailPage()
 {
-    TabSheet2 = named<QWidget>(QStringLiteral("TabSheet2"));
+    TabSheet2 = named(new QWidget, "TabSheet2");
     auto *page = stack(TabSheet2);
 
-    GroupBox3 = group(QStringLiteral("GroupBox3"), QStringLiteral(" サーバー設定 "), TabSheet2);
+    GroupBox3 = named(new QGroupBox(QStringLiteral(" サーバー設定 "), TabSheet2), "GroupBox3");
     GroupBox3->setFixedHeight(65);
-    Label1 = named<QLabel>(QStringLiteral("Label1"), QStringLiteral("SMTPサーバー："));
-    edHost = named<QLineEdit>(QStringLiteral("edHost"));
-    Label2 = named<QLabel>(QStringLiteral("Label2"), QStringLiteral("ユーザ名："));
-    edUser = named<QLineEdit>(QStringLiteral("edUser"));
+    Label1 = named(new QLabel(QStringLiteral("SMTPサーバー：")), "Label1");
+    edHost = named(new QLineEdit, "edHost");
+    Label2 = named(new QLabel(QStringLiteral("ユーザ名：")), "Label2");
+    edUser = named(new QLineEdit, "edUser");
     Label1->setBuddy(edHost);
     Label2->setBuddy(edUser);
     auto *grid = new QGridLayout(GroupBox3);
@@ -204,8 +190,8 @@ QWidget *TfmStatus::buildMailPage()
     grid->setColumnStretch(1, 1);
     page->addWidget(GroupBox3);
 
-    GroupBox4 = group(QStringLiteral("GroupBox4"), QStringLiteral(" シグニチャ "), TabSheet2);
-    mmSign = named<QPlainTextEdit>(QStringLiteral("mmSign"));
+    GroupBox4 = named(new QGroupBox(QStringLiteral(" シグニチャ "), TabSheet2), "GroupBox4");
+    mmSign = named(new QPlainTextEdit, "mmSign");
     mmSign->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmSign->setTabChangesFocus(true);
     auto *sign = new QVBoxLayout(GroupBox4);
@@ -217,20 +203,19 @@ QWidget *TfmStatus::buildMailPage()
 
 QWidget *TfmStatus::buildOtherPage()
 {
-    TabSheet3 = named<QWidget>(QStringLiteral("TabSheet3"));
+    TabSheet3 = named(new QWidget, "TabSheet3");
     auto *page = stack(TabSheet3);
 
-    GroupBox5 = group(QStringLiteral("GroupBox5"), QStringLiteral(" タイムアウト "), TabSheet3);
+    GroupBox5 = named(new QGroupBox(QStringLiteral(" タイムアウト "), TabSheet3), "GroupBox5");
     GroupBox5->setFixedHeight(41);
-    edTimeOut = named<TSpinEdit>(QStringLiteral("edTimeOut"));
+    edTimeOut = named(new TSpinEdit, "edTimeOut");
     edTimeOut->setRange(0, kTimeoutMax);
     edTimeOut->setSingleStep(100);
     edTimeOut->setFixedWidth(80);
     // At most seven characters may be typed.
     if (auto *line = edTimeOut->findChild<QLineEdit *>())
         line->setMaxLength(7);
-    Label3 = named<QLabel>(QStringLiteral("Label3"),
-                           QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)"));
+    Label3 = named(new QLabel(QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)")), "Label3");
     Label3->setBuddy(edTimeOut);
     auto *row = new QHBoxLayout(GroupBox5);
     tighten(row);
@@ -239,12 +224,11 @@ QWidget *TfmStatus::buildOtherPage()
     row->addStretch();
     page->addWidget(GroupBox5);
 
-    GroupBox6 = group(QStringLiteral("GroupBox6"), QStringLiteral(" プロクシの使用 "), TabSheet3);
+    GroupBox6 = named(new QGroupBox(QStringLiteral(" プロクシの使用 "), TabSheet3), "GroupBox6");
     GroupBox6->setFixedHeight(72);
-    cbUseTransProxy = named<QCheckBox>(QStringLiteral("cbUseTransProxy"),
-                                       QStringLiteral("接続に Proxy を使用する"));
-    Label4 = named<QLabel>(QStringLiteral("Label4"), QStringLiteral("アドレス：ポート"));
-    edtTranProxy = named<QLineEdit>(QStringLiteral("edtTranProxy"));
+    cbUseTransProxy = named(new QCheckBox(QStringLiteral("接続に Proxy を使用する")), "cbUseTransProxy");
+    Label4 = named(new QLabel(QStringLiteral("アドレス：ポート")), "Label4");
+    edtTranProxy = named(new QLineEdit, "edtTranProxy");
     Label4->setBuddy(edtTranProxy);
     auto *grid = new QGridLayout(GroupBox6);
     tighten(grid);
