@@ -1,7 +1,7 @@
 // Countries of addresses: address texts, the compact country table and its
 // builder, damaged tables, MaxMind databases, and the real Debian data.
 #include "GeoFixtures.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include "geo/CountryLookup.h"
 #include "geo/CountryNames.h"
