@@ -1,4 +1,4 @@
-#include "SplitStr.h"
+#include "splitter/SplitStr.h"
 
 #include <QDir>
 #include <QElapsedTimer>
