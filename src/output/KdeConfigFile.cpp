@@ -1,7 +1,7 @@
-#include "KdeConfigFile.h"
+#include "output/KdeConfigFile.h"
 
-#include "AppError.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "common/TextFile.h"
 
 #include <QDir>
 #include <QFile>

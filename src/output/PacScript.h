@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProxyKind.h"
+#include "output/ProxyKind.h"
 
 #include <QString>
 

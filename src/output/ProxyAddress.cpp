@@ -1,4 +1,4 @@
-#include "ProxyAddress.h"
+#include "output/ProxyAddress.h"
 
 std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
 {

@@ -1,4 +1,4 @@
-#include "ProxyKind.h"
+#include "output/ProxyKind.h"
 
 ProxyKind proxyKindOfType(QStringView typeText)
 {

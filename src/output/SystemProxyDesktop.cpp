@@ -1,10 +1,10 @@
 // The desktop proxy settings of Linux and other free desktops.
 #ifndef _WIN32
 
-#include "SystemProxyDesktop.h"
+#include "output/SystemProxyDesktop.h"
 
-#include "SystemProxyGSettings.h"
-#include "SystemProxyKde.h"
+#include "output/SystemProxyGSettings.h"
+#include "output/SystemProxyKde.h"
 
 DesktopProxy::DesktopProxy(std::vector<std::unique_ptr<DesktopProxySettings>> stores)
     : m_stores(std::move(stores))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProxyAddress.h"
-#include "SystemProxy.h"
+#include "output/ProxyAddress.h"
+#include "output/SystemProxy.h"
 
 #include <memory>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "SystemProxyGSettings.h"
+#include "output/SystemProxyGSettings.h"
 
 #include <QByteArray>
 

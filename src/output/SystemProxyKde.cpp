@@ -1,6 +1,6 @@
-#include "SystemProxyKde.h"
+#include "output/SystemProxyKde.h"
 
-#include "KdeConfigFile.h"
+#include "output/KdeConfigFile.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

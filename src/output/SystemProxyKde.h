@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemProxyDesktop.h"
+#include "output/SystemProxyDesktop.h"
 
 #include <QString>
 

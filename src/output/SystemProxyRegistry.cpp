@@ -1,8 +1,8 @@
 // The per-user Internet Settings of Windows, which the system browser reads.
 #ifdef _WIN32
 
-#include "SystemProxy.h"
-#include "WinInternetSettings.h"
+#include "output/SystemProxy.h"
+#include "output/WinInternetSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "WinInternetSettings.h"
+#include "output/WinInternetSettings.h"
 
 #include <windows.h>
 #include <wininet.h>

@@ -1,7 +1,7 @@
 // Runs one system proxy operation: "set TEXT [TYPE]" or "off", where TYPE
 // is the row's type text. Exit status 0 when it was stored, 1 when it was
 // not, 2 for bad arguments.
-#include "SystemProxy.h"
+#include "output/SystemProxy.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Prints what happened ("stored=1 notified=1"); exit status 0 when the
 // values were stored, 1 when not, 2 for bad arguments. Wine answers the
 // refresh notice with an error, so "notified" is shown, not required.
-#include "WinInternetSettings.h"
+#include "output/WinInternetSettings.h"
 
 #include <cstdio>
 #include <cwchar>

@@ -33,13 +33,23 @@ if ! command -v wine > /dev/null; then
     exit 1
 fi
 
-# The first start builds the prefix, which takes a while.
-started=$(timeout 600 wine cmd.exe /c echo wine-started 2>&1 | tr -d '\r')
+server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+# The first start builds the prefix, which takes a while. A second try
+# follows the end of a wine server that was still going down.
+start() { timeout 600 wine cmd.exe /c echo wine-started 2>&1 | tr -d '\r'; }
+begin=$SECONDS
+started=$(start)
+if ! grep -qx wine-started <<< "$started"; then
+    timeout 60 "$server" -w
+    started=$(start)
+fi
 if ! grep -qx wine-started <<< "$started"; then
     echo "SKIP: wine cannot start here, so the Windows backend was not run. wine said:"
     echo "$started"
     exit 77
 fi
+echo "wine started in $((SECONDS - begin)) s"
 
 # The data of one value as reg prints it, or "<none>".
 value() {
@@ -102,7 +112,6 @@ wine reg import "$(wine winepath -w "$work/saved.reg" 2> /dev/null | tr -d '\r')
 expect "key restored, ProxyServer" "$(value ProxyServer)" socks=127.0.0.1:1080
 
 # Wait for this prefix's wine server to end, so no process outlives the test.
-server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$server" -w
 
 [ "$failures" -eq 0 ] && echo "PASS" && exit 0
