@@ -1,5 +1,7 @@
 #include "output/ProxyAddress.h"
 
+#include "common/Numbers.h"
+
 std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
 {
     const qsizetype colon = proxy.lastIndexOf(u':');
@@ -12,15 +14,10 @@ std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
     for (QChar c : host)
         if (c.unicode() <= u' ')
             return std::nullopt;
-    if (portText.isEmpty() || portText.size() > 5)
+    const std::optional<quint16> port = Numbers::port(portText);
+    if (!port)
         return std::nullopt;
-    for (QChar c : portText)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const int port = portText.toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return ProxyAddress{host, port};
+    return ProxyAddress{host, *port};
 }
 
 QString ProxyAddress::urlHost() const
