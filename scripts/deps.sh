@@ -15,6 +15,8 @@ VELVARO_TEST_PACKAGES=(
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
   libmaxmind-db-writer-perl
+  libkf5config-bin libproxy-tools libproxy1-plugin-gsettings libproxy1-plugin-kconfig
+  g++-mingw-w64-x86-64 wine wine64
 )
 
 velvaro_install() {
