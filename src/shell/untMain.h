@@ -200,14 +200,14 @@ private:
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
-    // The first resize after showing lays out but loads nothing.
+    // True once the window has been shown and the event loop has run since.
     bool m_shown = false;
+    // True while the program sizes the window itself.
+    bool m_placing = false;
 
     // Download and refresh (MainRefresh.cpp): set by abortDownloads.
     bool m_downloadsAborted = false;
     QRect m_outer;
-    QSize m_placedSize;
-    QSize m_firstSize;
 };
 
 #include "shell/Prompts.h"
