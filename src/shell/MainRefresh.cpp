@@ -235,7 +235,7 @@ void TForm1::auth_sClick()
         return;
     }
     const QString file = Prompts::openFile(this, QStringLiteral("読み込むファイルの選択"),
-                                           QStringLiteral("テキストファイル (*.txt)|*.TXT|すべて (*.*)|*.*"));
+                                           QStringLiteral("テキストファイル (*.txt)|*.TXT|すべて (*.*)|*.*"), DOpen);
     if (file.isEmpty())
         return;
     QByteArray bytes = TextFile::readBytes(file);

@@ -27,7 +27,8 @@ public:
 
     // The splitter library beside the running executable.
     static QString defaultSplitterPath();
-    // Sets the application title and loads Qt's Japanese texts.
+    // Makes Qt's own texts Japanese whatever the environment's locale. The
+    // application title is the main window's caption (Prompts::applicationTitle).
     static void initialiseApplication();
 
     // False, with the reason in error(), when the splitter cannot be loaded.

@@ -26,7 +26,7 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     // The pictures are compiled into a static library: register them.
     Q_INIT_RESOURCE(velvaro_resources);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Velvaro Ver 1.1.4"));
+    setWindowTitle(Prompts::applicationTitle());
     setWindowIcon(QIcon(QStringLiteral(":/pictures/program.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Prompts.h"
+
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
@@ -197,6 +199,8 @@ private:
     void onAction(QAction *action, void (TForm1::*handler)());
 
     Splitter &m_splitter;
+    // The open dialog's file and filter, kept for the window's life.
+    Prompts::OpenMemory DOpen;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
@@ -210,7 +214,6 @@ private:
     QRect m_outer;
 };
 
-#include "shell/Prompts.h"
 #include "common/AppError.h"
 
 #include <exception>
