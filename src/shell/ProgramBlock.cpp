@@ -1,6 +1,6 @@
 #include "shell/ProgramBlock.h"
 
-#include "shell/Prompts.h"
+#include "common/Version.h"
 #include "shell/untAbout.h"
 #include "shell/untMail.h"
 #include "shell/untMain.h"
@@ -40,8 +40,8 @@ bool ProgramBlock::start(const QString &splitterPath)
         return false;
     m_form = std::make_unique<TForm1>(m_splitter);
     m_windows.Form1 = m_form.get();
-    m_windows.fmStatus = new TfmStatus(*m_form, m_form.get());
-    m_windows.fmMail = new TfmMail(*m_form, m_form.get());
+    m_windows.fmStatus = new TfmStatus(m_form->settings(), m_form.get());
+    m_windows.fmMail = new TfmMail(m_form->settings(), m_form.get());
     m_windows.AboutBox = new TAboutBox(m_form.get());
     m_form->setDialogs(m_windows.fmStatus, m_windows.fmMail, m_windows.AboutBox);
     return true;
@@ -52,7 +52,7 @@ int runProgram()
     ProgramBlock::initialiseApplication();
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
-        QMessageBox::critical(nullptr, Prompts::applicationTitle(),
+        QMessageBox::critical(nullptr, programTitle(),
                               block.error() + QStringLiteral("\nプログラムを起動できません。"));
         return 1;
     }

@@ -28,7 +28,8 @@ public:
     // The splitter library beside the running executable.
     static QString defaultSplitterPath();
     // Makes Qt's own texts Japanese whatever the environment's locale. The
-    // application title is the main window's caption (Prompts::applicationTitle).
+    // program title is not made Qt's application display name: the window
+    // system would append that to every window's title.
     static void initialiseApplication();
 
     // False, with the reason in error(), when the splitter cannot be loaded.

@@ -1,5 +1,6 @@
 #include "shell/Prompts.h"
 
+#include "common/Version.h"
 #include "shell/FileDialog.h"
 
 #include <QFileDialog>
@@ -60,11 +61,6 @@ QString lines(const QString &text)
 
 }
 
-QString applicationTitle()
-{
-    return QStringLiteral("Velvaro Ver 1.1.4");
-}
-
 void setHook(Hook h)
 {
     hook() = std::move(h);
@@ -90,13 +86,13 @@ bool confirm(QWidget *parent, const QString &text)
 
 void plain(QWidget *parent, const QString &text)
 {
-    show(parent, Kind::Plain, QMessageBox::NoIcon, applicationTitle(),
+    show(parent, Kind::Plain, QMessageBox::NoIcon, programTitle(),
          hook() ? text : lines(text), {kOk});
 }
 
 void error(QWidget *parent, const QString &text)
 {
-    show(parent, Kind::Error, QMessageBox::Critical, applicationTitle(),
+    show(parent, Kind::Error, QMessageBox::Critical, programTitle(),
          hook() ? text : lines(text), {kOk});
 }
 

@@ -34,11 +34,6 @@ struct Reply {
     QString fileName;      // file dialogs: the chosen file, empty = cancelled
 };
 
-// The application title "Velvaro Ver 1.1.4": the main window's caption and
-// that of the plain and error boxes. It is not Qt's application display
-// name, which the window system would append to every window's title.
-QString applicationTitle();
-
 using Hook = std::function<Reply(const Request &)>;
 void setHook(Hook hook);   // an empty hook restores the real dialogs
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Prompts.h"
+#include "settings/AppSettings.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -24,7 +25,7 @@ class TfmMail;
 class TfmStatus;
 
 // The main window: the source list, the page list, the list grid, the icon
-// bar, the menus and the settings fields every command reads.
+// bar and the menus. It holds the settings the commands read.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,17 +48,8 @@ public:
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
 
-    // Settings fields.
-    int FPagePos = 0;
-    bool FHideIconBar = false;
-    bool FHideInfo = false;
-    int FTheme = 0;
-    QString FMailHost;
-    QString FMailUser;
-    QString FMailSign;
-    bool FUseProxy = false;
-    QString FProxyAddr;
-    int FTimeout = 0;
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
 
     bool FBusy = false;
     QByteArray FHtml;
@@ -201,6 +193,7 @@ private:
     Splitter &m_splitter;
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
+    AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
@@ -214,17 +207,9 @@ private:
     QRect m_outer;
 };
 
-#include "common/AppError.h"
-
-#include <exception>
+#include "shell/Guard.h"
 
 template <typename F> void TForm1::guard(F &&handler)
 {
-    try {
-        handler();
-    } catch (const AppError &e) {
-        Prompts::error(this, e.message());
-    } catch (const std::exception &e) {
-        Prompts::error(this, QString::fromLocal8Bit(e.what()));
-    }
+    guarded(this, std::forward<F>(handler));
 }
