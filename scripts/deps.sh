@@ -14,6 +14,7 @@ VELVARO_TEST_PACKAGES=(
   xvfb xauth
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
+  tinyproxy microsocks
 )
 
 velvaro_install() {
