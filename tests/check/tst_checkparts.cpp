@@ -8,7 +8,7 @@
 #include "evaluation/ProxyHandshake.h"
 #include "evaluation/ProxyProtocol.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
