@@ -14,6 +14,8 @@ VELVARO_TEST_PACKAGES=(
   xvfb xauth
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
+  libkf5config-bin libproxy-tools libproxy1-plugin-gsettings libproxy1-plugin-kconfig
+  g++-mingw-w64-x86-64 wine wine64
   tinyproxy microsocks
 )
 
