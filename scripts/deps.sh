@@ -17,6 +17,7 @@ VELVARO_TEST_PACKAGES=(
   libmaxmind-db-writer-perl
   libkf5config-bin libproxy-tools libproxy1-plugin-gsettings libproxy1-plugin-kconfig
   g++-mingw-w64-x86-64 wine wine64
+  tinyproxy microsocks
 )
 
 velvaro_install() {
