@@ -161,7 +161,8 @@ void TForm1::auth_sClick()
         Prompts::plain(this, Messages::notOnThisPage);
         return;
     }
-    const QString file = Prompts::openFile(this, Messages::chooseFileTitle, Messages::chooseFileFilter);
+    const QString file = Prompts::openFile(this, Messages::chooseFileTitle,
+                                           Messages::chooseFileFilter, DOpen);
     if (file.isEmpty())
         return;
     QByteArray bytes = TextFile::readBytes(file);

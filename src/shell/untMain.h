@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/RefreshJob.h"
+#include "shell/Prompts.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -194,12 +195,16 @@ private:
     void measured(std::optional<qint64> ms);
 
     Splitter &m_splitter;
+    // The open dialog's file and filter, kept for the window's life.
+    Prompts::OpenMemory DOpen;
     AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
-    // The first resize after showing lays out but loads nothing.
+    // True once the window has been shown and the event loop has run since.
     bool m_shown = false;
+    // True while the program sizes the window itself.
+    bool m_placing = false;
 
     RefreshJob *m_refreshJob = nullptr;
     RefreshOrigin m_refreshOrigin = RefreshOrigin::Update;
@@ -208,8 +213,6 @@ private:
     QProgressBar *m_allProgress = nullptr;
     ResponseTime *m_measurement = nullptr;
     QRect m_outer;
-    QSize m_placedSize;
-    QSize m_firstSize;
 };
 
 #include "shell/Guard.h"
