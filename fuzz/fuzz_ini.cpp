@@ -1,7 +1,7 @@
 // Profile files: any bytes, read as the settings and the catalogue are read,
 // then written back with one key changed.
-#include "IniFile.h"
-#include "TextFile.h"
+#include "common/IniFile.h"
+#include "common/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "ListTable.h"
 #include "HtmlScanner.h"
-#include "IniFile.h"
+#include "common/IniFile.h"
 #include "JsonList.h"
 #include "ListCollector.h"
-#include "PageAddress.h"
+#include "catalogue/PageAddress.h"
 #include "PageText.h"
-#include "TextFile.h"
+#include "common/TextFile.h"
 
 #include <QFileInfo>
 

@@ -2,11 +2,11 @@
 // splitting the same file into fields. With a cell size, rows 1 and 2 get one
 // cell of that many bytes each (host and anonymity column).
 // Usage: bench_showtable <splitter library> read|show [rows [cell bytes]]
-#include "CacheTable.h"
-#include "ProgramBlock.h"
-#include "StringGridEx.h"
-#include "TextCodec.h"
-#include "untMain.h"
+#include "catalogue/CacheTable.h"
+#include "shell/ProgramBlock.h"
+#include "components/StringGridEx.h"
+#include "common/TextCodec.h"
+#include "shell/untMain.h"
 
 #include <QApplication>
 #include <QDir>

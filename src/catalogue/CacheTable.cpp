@@ -1,7 +1,7 @@
-#include "CacheTable.h"
+#include "catalogue/CacheTable.h"
 
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 CacheTable CacheTable::read(const QString &path)
 {

@@ -1,8 +1,8 @@
-#include "PageAddress.h"
+#include "catalogue/PageAddress.h"
 
-#include "CommaText.h"
-#include "IniFile.h"
-#include "PageId.h"
+#include "common/CommaText.h"
+#include "common/IniFile.h"
+#include "catalogue/PageId.h"
 
 PageAddress PageAddress::parse(const QString &value)
 {

@@ -1,7 +1,7 @@
-#include "TextFile.h"
+#include "common/TextFile.h"
 
-#include "AppError.h"
-#include "TextCodec.h"
+#include "common/AppError.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

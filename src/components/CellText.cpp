@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "components/CellText.h"
 
 namespace CellText {
 

@@ -1,6 +1,6 @@
-#include "StringGridModel.h"
+#include "components/StringGridModel.h"
 
-#include "CellText.h"
+#include "components/CellText.h"
 
 #include <QMetaObject>
 

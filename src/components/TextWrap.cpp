@@ -1,4 +1,4 @@
-#include "TextWrap.h"
+#include "components/TextWrap.h"
 
 #include <QStringList>
 

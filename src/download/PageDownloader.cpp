@@ -1,7 +1,7 @@
-#include "PageDownloader.h"
+#include "download/PageDownloader.h"
 
-#include "DownloadError.h"
-#include "ProxySetting.h"
+#include "download/DownloadError.h"
+#include "download/ProxySetting.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "ProxySetting.h"
+#include "download/ProxySetting.h"
 
-#include "DownloadError.h"
+#include "download/DownloadError.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "MailRemailerList.h"
+#include "output/MailRemailerList.h"
 
-#include "AppError.h"
-#include "IniFile.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "common/IniFile.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 

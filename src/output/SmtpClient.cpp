@@ -1,7 +1,7 @@
-#include "SmtpClient.h"
+#include "output/SmtpClient.h"
 
-#include "MailMessage.h"
-#include "TextCodec.h"
+#include "output/MailMessage.h"
+#include "common/TextCodec.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>

@@ -6,7 +6,7 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "SystemProxy.h"
+#include "output/SystemProxy.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "untStatus.h"
+#include "shell/untStatus.h"
 
 void TForm1::miConfigClick()
 {

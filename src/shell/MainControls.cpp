@@ -1,12 +1,12 @@
 // The main window's controls, menus and icon bar, and their connections.
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "Fonts.h"
-#include "ImagePanel.h"
-#include "Named.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
+#include "shell/Fonts.h"
+#include "components/ImagePanel.h"
+#include "shell/Named.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
 
 #include <QAction>
 #include <QComboBox>

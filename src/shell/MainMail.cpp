@@ -1,7 +1,7 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "MailRemailerList.h"
-#include "untMail.h"
+#include "output/MailRemailerList.h"
+#include "shell/untMail.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "CacheTable.h"
-#include "IniFile.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "StringGridEx.h"
+#include "catalogue/CacheTable.h"
+#include "common/IniFile.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "components/StringGridEx.h"
 
 #include <QAction>
 #include <QComboBox>

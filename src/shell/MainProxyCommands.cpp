@@ -1,16 +1,16 @@
 // Commands on the shown proxy list: response time, the desktop proxy
 // setting, PAC and text export, the clipboard, and pages for the browser.
 
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "BrowserAddress.h"
-#include "IniFile.h"
-#include "ListExport.h"
-#include "PacScript.h"
-#include "PageAddress.h"
-#include "ResponseTime.h"
-#include "StringGridEx.h"
-#include "SystemProxy.h"
+#include "evaluation/BrowserAddress.h"
+#include "common/IniFile.h"
+#include "output/ListExport.h"
+#include "output/PacScript.h"
+#include "catalogue/PageAddress.h"
+#include "evaluation/ResponseTime.h"
+#include "components/StringGridEx.h"
+#include "output/SystemProxy.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "AppError.h"
-#include "DownloadError.h"
-#include "IniFile.h"
-#include "PageDownloader.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "PageRefresh.h"
-#include "Prompts.h"
-#include "Splitter.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "download/DownloadError.h"
+#include "common/IniFile.h"
+#include "download/PageDownloader.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "download/PageRefresh.h"
+#include "shell/Prompts.h"
+#include "download/Splitter.h"
+#include "common/TextFile.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "IniFile.h"
-#include "PageListView.h"
+#include "common/IniFile.h"
+#include "shell/PageListView.h"
 
 #include <QComboBox>
 #include <QDir>

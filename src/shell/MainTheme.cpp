@@ -1,9 +1,9 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "ImagePanel.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
+#include "components/ImagePanel.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "ProgramBlock.h"
+#include "shell/ProgramBlock.h"
 
-#include "untAbout.h"
-#include "untMail.h"
-#include "untMain.h"
-#include "untStatus.h"
+#include "shell/untAbout.h"
+#include "shell/untMail.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

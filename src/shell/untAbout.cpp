@@ -1,6 +1,6 @@
-#include "untAbout.h"
+#include "shell/untAbout.h"
 
-#include "Fonts.h"
+#include "shell/Fonts.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -1,14 +1,14 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "Fonts.h"
-#include "ImagePanel.h"
-#include "LocalAddress.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
-#include "TextFile.h"
-#include "untAbout.h"
+#include "shell/Fonts.h"
+#include "components/ImagePanel.h"
+#include "evaluation/LocalAddress.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
+#include "common/TextFile.h"
+#include "shell/untAbout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

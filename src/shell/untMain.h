@@ -169,7 +169,7 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-    // Download and refresh (MainRefresh.cpp, issue 4). Closing the window
+    // Download and refresh (MainRefresh.cpp). Closing the window
     // during a refresh calls abortDownloads: a download that waits ends at
     // once, its refresh gives up keeping the earlier table, and no later
     // download starts.
@@ -203,15 +203,15 @@ private:
     // The first resize after showing lays out but loads nothing.
     bool m_shown = false;
 
-    // Download and refresh (MainRefresh.cpp, issue 4): set by abortDownloads.
+    // Download and refresh (MainRefresh.cpp): set by abortDownloads.
     bool m_downloadsAborted = false;
     QRect m_outer;
     QSize m_placedSize;
     QSize m_firstSize;
 };
 
-#include "Prompts.h"
-#include "AppError.h"
+#include "shell/Prompts.h"
+#include "common/AppError.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "untStatus.h"
+#include "shell/untStatus.h"
 
-#include "Fonts.h"
-#include "Named.h"
-#include "untMain.h"
+#include "shell/Fonts.h"
+#include "shell/Named.h"
+#include "shell/untMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // Text files, comma text, profile files, page identifiers and cache tables.
-#include "AppError.h"
-#include "CacheTable.h"
-#include "CommaText.h"
-#include "IniFile.h"
-#include "PageAddress.h"
-#include "PageId.h"
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "catalogue/CacheTable.h"
+#include "common/CommaText.h"
+#include "common/IniFile.h"
+#include "catalogue/PageAddress.h"
+#include "catalogue/PageId.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

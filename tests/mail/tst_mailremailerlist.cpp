@@ -1,6 +1,6 @@
-#include "AppError.h"
-#include "MailRemailerList.h"
-#include "TestFiles.h"
+#include "common/AppError.h"
+#include "output/MailRemailerList.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // command's preconditions, the remailer list, and sends against a scripted
 // SMTP peer with every prompt answered by the hook.
 
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "SmtpClient.h"
-#include "SmtpPeer.h"
-#include "TestFiles.h"
-#include "untMail.h"
-#include "untMain.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "output/SmtpClient.h"
+#include "mail/SmtpPeer.h"
+#include "support/TestFiles.h"
+#include "shell/untMail.h"
+#include "shell/untMain.h"
 
 #include <QComboBox>
 #include <QDir>

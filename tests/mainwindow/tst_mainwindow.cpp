@@ -1,12 +1,12 @@
 // The main window built in-process as the program builds it, driven by name.
-#include "ImagePanel.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "ProgramBlock.h"
-#include "StringGridEx.h"
-#include "TextCodec.h"
-#include "untAbout.h"
-#include "untMain.h"
+#include "components/ImagePanel.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "shell/ProgramBlock.h"
+#include "components/StringGridEx.h"
+#include "common/TextCodec.h"
+#include "shell/untAbout.h"
+#include "shell/untMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // on every close, the settings file across a restart, and the view options
 // that only "更新" applies at once.
 
-#include "IniFile.h"
-#include "Panel.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "untMain.h"
-#include "untStatus.h"
+#include "common/IniFile.h"
+#include "shell/Panel.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>

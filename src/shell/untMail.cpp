@@ -1,11 +1,11 @@
-#include "untMail.h"
+#include "shell/untMail.h"
 
-#include "Fonts.h"
-#include "MailMessage.h"
-#include "MailRemailerList.h"
-#include "Named.h"
-#include "SmtpClient.h"
-#include "untMain.h"
+#include "shell/Fonts.h"
+#include "output/MailMessage.h"
+#include "output/MailRemailerList.h"
+#include "shell/Named.h"
+#include "output/SmtpClient.h"
+#include "shell/untMain.h"
 
 #include <QComboBox>
 #include <QFile>
