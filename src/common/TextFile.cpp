@@ -110,6 +110,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         throw AppError::cannotWrite(path);
 }
 
+bool hasLineBreak(QStringView text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
 QByteArray joinRawLines(const QList<QByteArray> &lines)
 {
     qsizetype size = 0;

@@ -5,6 +5,7 @@
 #include "output/MailRemailerList.h"
 #include "shell/Named.h"
 #include "output/SmtpClient.h"
+#include "common/TextFile.h"
 #include "shell/untMain.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ namespace {
 const QString kNoInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
 const QString kSent = QStringLiteral("メールを送信しました。");
 const QString kNoRemailer = QStringLiteral("転送メールアドレスが選択されていません。");
+const QString kLineBreak = QStringLiteral("%1に改行が含まれているため、メールを送信できません。");
 
 QFrame *bevel(QWidget *parent, const char *name, int top, int height)
 {
@@ -121,6 +123,20 @@ void TfmMail::Button1Click()
     if (edTo->text().trimmed().isEmpty() || mmBody->toPlainText().trimmed().isEmpty()) {
         Prompts::information(this, kNoInput);
         return;
+    }
+    // Each of these ends up in a header or command line, where a line break
+    // would start a line of its own: nothing is sent.
+    const std::pair<QString, QString> oneLine[] = {
+        {edTo->text(), QStringLiteral("送信メールアドレス")},
+        {cbTrans1->currentText(), QStringLiteral("転送メールアドレス")},
+        {m_form.FMailUser, QStringLiteral("メール設定のユーザ名")},
+        {m_form.FMailHost, QStringLiteral("メール設定の SMTP サーバー")},
+    };
+    for (const auto &[text, name] : oneLine) {
+        if (TextFile::hasLineBreak(text)) {
+            Prompts::information(this, kLineBreak.arg(name));
+            return;
+        }
     }
     m_sending = true;
     Button1->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "shell/untStatus.h"
 
+#include "common/TextFile.h"
 #include "shell/Fonts.h"
 #include "shell/Named.h"
 #include "shell/untMain.h"
@@ -260,6 +261,24 @@ void TfmStatus::FormCreate()
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
 {
+    // These settings are one line each in config.ini: a line break pasted
+    // into one keeps the dialog open and changes no setting.
+    const std::pair<QLineEdit *, QString> oneLine[] = {
+        {edHost, QStringLiteral("SMTPサーバー")},
+        {edUser, QStringLiteral("ユーザ名")},
+        {edtTranProxy, QStringLiteral("プロクシのアドレス")},
+    };
+    for (const auto &[edit, name] : oneLine) {
+        if (TextFile::hasLineBreak(edit->text())) {
+            Prompts::information(this, QStringLiteral("%1に改行を含めることはできません。").arg(name));
+            for (QWidget *w = edit; w; w = w->parentWidget())
+                if (PageControl1->indexOf(w) >= 0)
+                    PageControl1->setCurrentWidget(w);
+            edit->setFocus();
+            CanClose = false;
+            return;
+        }
+    }
     m_form.FHideIconBar = chIcon->isChecked();
     m_form.FHideInfo = chInfo->isChecked();
     m_form.FTheme = cbThema->currentIndex();

@@ -128,7 +128,10 @@ void HttpFixture::answer(QTcpSocket *socket, const QByteArray &target)
     case Mode::Reset:
         socket->write(head + r.body);
         socket->flush();
-        QTimer::singleShot(100, socket, [socket] {
+        // A reset throws away what the client has not read yet, and a client
+        // that saw no answer sends its request again: give it time to read
+        // the head, also on a busy machine.
+        QTimer::singleShot(1000, socket, [socket] {
             // Linger 0: closing sends a reset instead of an orderly end.
             const linger hard{1, 0};
             ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
