@@ -2,28 +2,33 @@
 
 #include "ListTable.h"
 #include "HtmlScanner.h"
-#include "common/IniFile.h"
+#include "catalogue/Catalogue.h"
+#include "common/AppError.h"
+#include "common/Lines.h"
 #include "JsonList.h"
 #include "ListCollector.h"
-#include "catalogue/PageAddress.h"
 #include "PageText.h"
 #include "common/TextFile.h"
-
-#include <QFileInfo>
 
 namespace splitter {
 namespace {
 
 void scanLines(std::string_view text, ListCollector &collector)
 {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        collector.line(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    Lines::forEach(text, [&](std::string_view line) { collector.line(line); });
+}
+
+// An answer may carry pages of rows in its strings: they are read as one
+// page after the answer.
+void scanJson(std::string_view text, ListCollector &collector)
+{
+    std::string pages;
+    jsonlist::scan(text, collector, [&pages](std::string_view html) {
+        pages.append(html);
+        pages += '\n';
+    });
+    if (!pages.empty())
+        HtmlScanner(collector, true).scan(pages);
 }
 
 }
@@ -46,7 +51,7 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
     collector.expect(text.utf8.size());
     switch (pagetext::kindOf(text.utf8)) {
     case pagetext::Kind::Json:
-        jsonlist::scan(text.utf8, collector);
+        scanJson(text.utf8, collector);
         if (collector.proxies().empty())
             scanLines(text.utf8, collector);
         break;
@@ -68,15 +73,15 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
 Options optionsFromCatalogue(int pageId)
 {
     Options options;
-    const QString path = QStringLiteral("site.ini");
-    if (!QFileInfo::exists(path))
+    const Catalogue catalogue;
+    if (!catalogue.exists())
         return options;
-    const IniFile ini(path);
-    options.partOfPage = pageAddressOf(ini, pageId).isMultiPart();
-    const QString remailerSite = ini.readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"), QString());
-    bool ok = false;
-    const int site = remailerSite.toInt(&ok);
-    options.remailerSite = ok && pageId >= 0 && site == pageId / 100;
+    options.partOfPage = catalogue.pageAddress(pageId).isMultiPart();
+    try {
+        options.remailerSite = pageId >= 0 && catalogue.remailerSite(QString()) == pageId / 100;
+    } catch (const AppError &) {
+        // No remailer source named: every page lists proxies.
+    }
     return options;
 }
 

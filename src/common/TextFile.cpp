@@ -1,6 +1,7 @@
 #include "common/TextFile.h"
 
 #include "common/AppError.h"
+#include "common/Lines.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
@@ -17,38 +18,14 @@ namespace TextFile {
 QList<QByteArray> splitLines(QByteArrayView bytes)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.sliced(start, i - start).toByteArray());
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(bytes.sliced(start).toByteArray());
+    Lines::forEach(bytes, [&](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }
 
 QStringList splitLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.sliced(start, i - start).toString());
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.sliced(start).toString());
+    Lines::forEach(text, [&](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
@@ -108,11 +85,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     // commit() renames even when its own final flush fails: flush first.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AppError::cannotWrite(path);
-}
-
-bool hasLineBreak(QStringView text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 QByteArray joinRawLines(const QList<QByteArray> &lines)

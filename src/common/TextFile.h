@@ -25,10 +25,6 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 void writeRawLines(const QString &path, const QList<QByteArray> &lines);
 void writeLines(const QString &path, const QStringList &lines);
 
-// Whether the text holds a CR or an LF, which would start a line of its own
-// in a file or a protocol line.
-bool hasLineBreak(QStringView text);
-
 // Every line followed by CR LF, the last one included.
 QByteArray joinRawLines(const QList<QByteArray> &lines);
 QString joinLines(const QStringList &lines);

@@ -1,22 +1,8 @@
 #include "output/MailRemailerList.h"
 
-#include "common/AppError.h"
-#include "common/IniFile.h"
 #include "common/TextFile.h"
 
-#include <QFile>
-
 namespace MailRemailerList {
-
-QString fileName()
-{
-    const QString site = QStringLiteral("site.ini");
-    QString value;
-    if (QFile::exists(site))
-        value = IniFile(site).readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"),
-                                         QStringLiteral("n/a"));
-    return QString::asprintf("cache/%2.2d01.tmp", strToInt(value));
-}
 
 QStringList items(const QString &path)
 {

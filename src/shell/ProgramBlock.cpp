@@ -1,5 +1,6 @@
 #include "shell/ProgramBlock.h"
 
+#include "common/Version.h"
 #include "shell/untAbout.h"
 #include "shell/untMail.h"
 #include "shell/untMain.h"
@@ -21,7 +22,7 @@ QString ProgramBlock::defaultSplitterPath()
 
 void ProgramBlock::initialiseApplication()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Velvaro Ver 1.1.4"));
+    QApplication::setApplicationDisplayName(programTitle());
     auto *translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -36,8 +37,8 @@ bool ProgramBlock::start(const QString &splitterPath)
         return false;
     m_form = std::make_unique<TForm1>(m_splitter);
     m_windows.Form1 = m_form.get();
-    m_windows.fmStatus = new TfmStatus(*m_form, m_form.get());
-    m_windows.fmMail = new TfmMail(*m_form, m_form.get());
+    m_windows.fmStatus = new TfmStatus(m_form->settings(), m_form.get());
+    m_windows.fmMail = new TfmMail(m_form->settings(), m_form.get());
     m_windows.AboutBox = new TAboutBox(m_form.get());
     m_form->setDialogs(m_windows.fmStatus, m_windows.fmMail, m_windows.AboutBox);
     return true;

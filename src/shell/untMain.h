@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
@@ -22,7 +24,7 @@ class TfmMail;
 class TfmStatus;
 
 // The main window: the source list, the page list, the list grid, the icon
-// bar, the menus and the settings fields every command reads.
+// bar and the menus. It holds the settings the commands read.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,17 +47,8 @@ public:
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
 
-    // Settings fields.
-    int FPagePos = 0;
-    bool FHideIconBar = false;
-    bool FHideInfo = false;
-    int FTheme = 0;
-    QString FMailHost;
-    QString FMailUser;
-    QString FMailSign;
-    bool FUseProxy = false;
-    QString FProxyAddr;
-    int FTimeout = 0;
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
 
     bool FBusy = false;
     QByteArray FHtml;
@@ -197,6 +190,7 @@ private:
     void onAction(QAction *action, void (TForm1::*handler)());
 
     Splitter &m_splitter;
+    AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
@@ -210,18 +204,9 @@ private:
     QSize m_firstSize;
 };
 
-#include "shell/Prompts.h"
-#include "common/AppError.h"
-
-#include <exception>
+#include "shell/Guard.h"
 
 template <typename F> void TForm1::guard(F &&handler)
 {
-    try {
-        handler();
-    } catch (const AppError &e) {
-        Prompts::error(this, e.message());
-    } catch (const std::exception &e) {
-        Prompts::error(this, QString::fromLocal8Bit(e.what()));
-    }
+    guarded(this, std::forward<F>(handler));
 }

@@ -1,3 +1,4 @@
+#include "catalogue/Catalogue.h"
 #include "common/AppError.h"
 #include "output/MailRemailerList.h"
 #include "support/TestFiles.h"
@@ -46,7 +47,7 @@ void TestMailRemailerList::fileName()
     if (!siteIni.isEmpty())
         writeFile(QStringLiteral("site.ini"), siteIni);
     try {
-        QCOMPARE(MailRemailerList::fileName(), result);
+        QCOMPARE(Catalogue().remailerListFile(), result);
     } catch (const AppError &e) {
         QCOMPARE(e.message(), result);
     }
