@@ -20,16 +20,9 @@
 #include <QDir>
 #include <QUrl>
 
-namespace {
+#include <functional>
 
-// The hourglass until the end of the scope, however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+namespace {
 
 // Column 1 of every data row, in row order.
 QStringList proxyColumn(const TStringGridEx &grid)
@@ -50,12 +43,27 @@ QString currentProxy(const TStringGridEx &grid)
     return grid.Cells(1, grid.Row());
 }
 
+// What the row's type column (column 2) says the proxy speaks.
+ProxyKind rowKind(const TStringGridEx &grid, int row)
+{
+    return proxyKindOfType(grid.Cells(2, row));
+}
+
+// Every data row's proxy and kind, in row order.
+ProxyList proxyRows(const TStringGridEx &grid)
+{
+    ProxyList out;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        out.append({grid.Cells(1, r), rowKind(grid, r)});
+    return out;
+}
+
 // The save dialog is shared by the two file exports and keeps its filter.
 int saveDialogFilter = 0;
 
 // Asks for a file and writes the grid's list into it with save.
 void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, const QString &filter,
-              const QString &ext, void (*save)(const QString &, const QStringList &))
+              const QString &ext, const std::function<void(const QString &)> &save)
 {
     if (!listShown(grid)) {
         Prompts::informationOk(parent, Messages::nothingToWrite);
@@ -68,7 +76,7 @@ void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, 
     const QString path = Prompts::saveFile(parent, title, filter, ext, QString(), options);
     if (path.isEmpty())
         return;
-    save(path, proxyColumn(grid));
+    save(path);
     Prompts::informationOk(parent, Messages::written(path));
 }
 
@@ -83,32 +91,34 @@ void openInBrowser(const QString &address)
 
 void TForm1::miSpeedClick()
 {
+    // One measurement at a time.
+    if (m_measurement->isRunning())
+        return;
     if (!listShown(*SG)) {
         Prompts::informationOk(this, Messages::noProxySelected);
         return;
     }
     const ProxyEndpoint target = ProxyEndpoint::fromCell(currentProxy(*SG));
-
-    std::optional<qint64> ms;
-    {
-        // Status text and cursor are restored on every way out, errors included.
-        WaitCursor wait;
-        setStatusText(0, Messages::measuring);
-        struct ClearStatus {
-            TForm1 *form;
-            ~ClearStatus() { form->setStatusText(0, QString()); }
-        } clear{this};
-        QCoreApplication::processEvents();
-
-        const int port = strToInt(target.portText);
-        ms = ResponseTime::measure(target.host, port);
-
-        QCoreApplication::processEvents();
-        if (ms)
-            Prompts::informationOk(this, Messages::measured(*ms));
-        else
-            Prompts::informationOk(this, Messages::notMeasured);
+    int port = 0;
+    try {
+        port = strToInt(target.portText);
+    } catch (const AppError &) {
+        // As after any measurement: no status text.
+        setStatusText(0, QString());
+        throw;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setStatusText(0, Messages::measuring);
+    m_measurement->start(target.host, port);
+}
+
+// The measurement's end: the figure or the failure while the progress text
+// still shows, then no text and the normal cursor.
+void TForm1::measured(std::optional<qint64> ms)
+{
+    Prompts::informationOk(this, ms ? Messages::measured(*ms) : Messages::notMeasured);
+    setStatusText(0, QString());
+    QApplication::restoreOverrideCursor();
 }
 
 void TForm1::IEProxyE1Click()
@@ -119,7 +129,7 @@ void TForm1::IEProxyE1Click()
         return;
     }
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->setProxy(cell) ? Messages::proxySet : Messages::failed);
+    Prompts::informationOk(this, proxy->setProxy(cell, rowKind(*SG, SG->Row())) ? Messages::proxySet : Messages::failed);
 }
 
 void TForm1::IEProxyE2Click()
@@ -137,7 +147,7 @@ void TForm1::miSavePacClick()
 {
     saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
              QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
-             &PacScript::save);
+             [this](const QString &path) { PacScript::save(path, proxyRows(*SG)); });
 }
 
 void TForm1::N7Click()
@@ -165,7 +175,7 @@ void TForm1::miListSaveClick()
 {
     saveList(this, *SG, QStringLiteral("リストのファイル出力"),
              QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
-             &ListExport::save);
+             [this](const QString &path) { ListExport::save(path, proxyColumn(*SG)); });
 }
 
 void TForm1::miKakunin_kunClick()
