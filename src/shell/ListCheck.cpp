@@ -207,6 +207,9 @@ void ListCheck::layoutColumns()
             m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(headings().at(i)) + 12);
         }
         m_grid->setColWidths(m_baseCols + ExitCol, m_grid->TextWidth(QStringLiteral("000.000.000.000")) + 8);
+        // The proxy column gives up the room it was given to fill the grid.
+        m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
+                                         m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));
     }
     m_rows.clear();
     const CheckResultTable *results = shownResults();
