@@ -26,6 +26,7 @@ class Splitter;
 class TAboutBox;
 class TImagePanel;
 class TStringGridEx;
+class ListCheck;
 class TfmMail;
 class TfmStatus;
 
@@ -73,6 +74,7 @@ private:
     Panel *pnlCount = nullptr;
     QLabel *lblTitle = nullptr;
     TStringGridEx *SG = nullptr;
+    ListCheck *pnlCheck = nullptr;
     Panel *pnlMsg = nullptr;
     QLabel *lblInfomation = nullptr;
     Panel *pnlButton = nullptr;
@@ -87,6 +89,11 @@ private:
     // Menus.
     QAction *miListSave = nullptr;
     QAction *miSavePac = nullptr;
+    QAction *miListSaveFast = nullptr;
+    QAction *miSavePacFast = nullptr;
+    QAction *N8 = nullptr;
+    QAction *miCheckAll = nullptr;
+    QAction *miRecheckFailed = nullptr;
     QAction *N6 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *IEProxyE1 = nullptr;
@@ -105,6 +112,9 @@ private:
     QAction *N4 = nullptr;
     QAction *miSpeed = nullptr;
     QAction *IEProxyE2 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *miCheckAll2 = nullptr;
+    QAction *miRecheckFailed2 = nullptr;
     QMenu *pppmn = nullptr;
     QAction *miUpdate = nullptr;
     QAction *N1 = nullptr;
@@ -154,6 +164,13 @@ private:
     void N7Click();
     void L1Click();
     void miListSaveClick();
+
+    // Checking every proxy of the shown list (MainCheck.cpp).
+    void miCheckAllClick();
+    void miRecheckFailedClick();
+    void miListSaveFastClick();
+    void miSavePacFastClick();
+    void updateCheckActions();
     void miKakunin_kunClick();
     void miShindan_kunClick();
     void miCallPageClick();
