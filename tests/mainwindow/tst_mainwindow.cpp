@@ -333,6 +333,27 @@ private slots:
         QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
     }
 
+    // At the designed width the legend's five lines fit its panel, with the
+    // full-width colons one under the other.
+    void legendFitsAtTheDesignedWidth()
+    {
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->frameGeometry().width(), 573);
+        const auto *legend = f->findChild<QLabel *>(QStringLiteral("lblInfomation"));
+        const QRect room = f->findChild<QFrame *>(QStringLiteral("pnlMsg"))->contentsRect();
+        const QFontMetrics metrics(legend->font());
+        const QStringList lines = legend->text().split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(legend->y() + lines.size() * metrics.lineSpacing() <= room.bottom() + 1);
+        const int colon = metrics.horizontalAdvance(lines.first().left(lines.first().indexOf(u'：')));
+        for (const QString &line : lines) {
+            QVERIFY2(legend->x() + metrics.horizontalAdvance(line) <= room.right() + 1, qPrintable(line));
+            QCOMPARE(metrics.horizontalAdvance(line.left(line.indexOf(u'：'))), colon);
+        }
+    }
+
     // The window system resizes the window and then gives it back the size it
     // had when first shown: the columns follow both times.
     void resizeThereAndBackRefits_data()
