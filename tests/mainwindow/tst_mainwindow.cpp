@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -379,6 +380,24 @@ private slots:
             QTRY_COMPARE(f->size(), size);
             QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
         }
+    }
+
+    // Many pages scroll up and down only: the captions wrap within the list.
+    void manyPagesScrollOnlyUpAndDown()
+    {
+        QString site = QStringLiteral("[SITE00]\r\nPAGE=14\r\n");
+        for (int i = 1; i <= 14; ++i)
+            site += QStringLiteral("C%1=0,a long caption of page %2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i);
+        put("site.ini", site);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto *list = f->findChild<QListWidget *>(QStringLiteral("lvItem"));
+        QCOMPARE(list->count(), 14);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->visualItemRect(list->item(i)).right() < list->viewport()->width());
     }
 
     void busyKeepsThePageList()
