@@ -1,11 +1,15 @@
 #include "ProgramBlock.h"
 
+#include "AppError.h"
+#include "DataDirectory.h"
 #include "untAbout.h"
 #include "untMail.h"
 #include "untMain.h"
 #include "untStatus.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -22,6 +26,8 @@ QString ProgramBlock::defaultSplitterPath()
 void ProgramBlock::initialiseApplication()
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Velvaro Ver 1.1.4"));
+    QApplication::setApplicationVersion(QStringLiteral(VELVARO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELVARO_APP_ID));
     auto *translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -43,9 +49,35 @@ bool ProgramBlock::start(const QString &splitterPath)
     return true;
 }
 
+// Makes the data directory (--data DIR, or the user's) the current one,
+// filled with the default catalogue on first use.
+static bool enterDataDirectory(QString *error)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("データディレクトリ"), QStringLiteral("DIR"));
+    parser.addOption(data);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(QCoreApplication::arguments());
+    const QString dir = parser.isSet(data) ? parser.value(data) : DataDirectory::defaultPath();
+    if (!DataDirectory::prepare(dir, DataDirectory::defaultCatalogue(QCoreApplication::applicationDirPath()), error))
+        return false;
+    if (!QDir::setCurrent(dir)) {
+        *error = AppError::cannotOpen(dir).message();
+        return false;
+    }
+    return true;
+}
+
 int runProgram()
 {
     ProgramBlock::initialiseApplication();
+    QString error;
+    if (!enterDataDirectory(&error)) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                              error + QStringLiteral("\nプログラムを起動できません。"));
+        return 1;
+    }
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
         QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
