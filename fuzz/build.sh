@@ -13,7 +13,7 @@ velvaro_install clang libclang-rt-14-dev "${VELVARO_BUILD_PACKAGES[@]}"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        $(pkg-config --cflags Qt6Core libxml-2.0 uchardet)
-       -I"$here/src/common" -I"$here/src/catalogue" -I"$here/splitter")
+       -I"$here/src" -I"$here" -I"$here/splitter")
 libs=($(pkg-config --libs Qt6Core libxml-2.0 uchardet))
 core=("$here"/src/common/*.cpp "$here/src/catalogue/PageAddress.cpp" "$here/src/catalogue/PageId.cpp"
       "$here/src/catalogue/CacheTable.cpp")

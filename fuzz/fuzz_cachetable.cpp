@@ -1,5 +1,5 @@
 // Cache tables from any bytes.
-#include "CacheTable.h"
+#include "catalogue/CacheTable.h"
 
 #include <cstddef>
 #include <cstdint>

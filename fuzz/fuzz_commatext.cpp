@@ -1,7 +1,7 @@
 // Comma text and page addresses from any text.
-#include "CommaText.h"
-#include "PageAddress.h"
-#include "TextCodec.h"
+#include "common/CommaText.h"
+#include "catalogue/PageAddress.h"
+#include "common/TextCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Profile files: any bytes, read as the settings and the catalogue are read,
 // then written back with one key changed.
-#include "IniFile.h"
-#include "TextFile.h"
+#include "common/IniFile.h"
+#include "common/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)ini.readString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("d"));
     (void)ini.readInteger(QStringLiteral("SITE"), QStringLiteral("POS"), 0);
     const qsizetype before = TextFile::readRawLines(path).size();
-    ini.writeString(QStringLiteral("SITE"), QStringLiteral("POS"), QStringLiteral("1"));
+    ini.setString(QStringLiteral("SITE"), QStringLiteral("POS"), QStringLiteral("1"));
+    ini.save();
     const qsizetype after = TextFile::readRawLines(path).size();
     // A write adds at most a section and a key line.
     if (after > before + 2)

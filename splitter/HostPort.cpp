@@ -1,5 +1,9 @@
 #include "HostPort.h"
 
+#include "common/Numbers.h"
+
+#include <optional>
+
 namespace hostport {
 namespace {
 
@@ -103,18 +107,14 @@ int portAt(std::string_view text, size_t pos, size_t &end)
     size_t i = pos;
     while (i < text.size() && text[i] == '0' && i - pos < 5)
         ++i;
-    int value = 0;
-    size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        if (++digits > 5)
-            return 0;
-        value = value * 10 + (text[i] - '0');
+    const size_t start = i;
+    while (i < text.size() && isDigit(text[i]))
         ++i;
-    }
-    if (i == pos || value < 1 || value > 65535)
+    const std::optional<quint16> port = Numbers::port(text.substr(start, i - start));
+    if (!port)
         return 0;
     end = i;
-    return value;
+    return *port;
 }
 
 }

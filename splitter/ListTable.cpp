@@ -1,8 +1,8 @@
 #include "ListTable.h"
 
-#include "AppError.h"
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,28 +2,20 @@
 
 #include "ListTable.h"
 #include "HtmlScanner.h"
-#include "IniFile.h"
+#include "catalogue/Catalogue.h"
+#include "common/AppError.h"
+#include "common/Lines.h"
 #include "JsonList.h"
 #include "ListCollector.h"
-#include "PageAddress.h"
 #include "PageText.h"
-#include "TextFile.h"
-
-#include <QFileInfo>
+#include "common/TextFile.h"
 
 namespace splitter {
 namespace {
 
 void scanLines(std::string_view text, ListCollector &collector)
 {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        collector.line(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
+    Lines::forEach(text, [&](std::string_view line) { collector.line(line); });
 }
 
 }
@@ -68,15 +60,15 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
 Options optionsFromCatalogue(int pageId)
 {
     Options options;
-    const QString path = QStringLiteral("site.ini");
-    if (!QFileInfo::exists(path))
+    const Catalogue catalogue;
+    if (!catalogue.exists())
         return options;
-    const IniFile ini(path);
-    options.partOfPage = pageAddressOf(ini, pageId).isMultiPart();
-    const QString remailerSite = ini.readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"), QString());
-    bool ok = false;
-    const int site = remailerSite.toInt(&ok);
-    options.remailerSite = ok && pageId >= 0 && site == pageId / 100;
+    options.partOfPage = catalogue.pageAddress(pageId).isMultiPart();
+    try {
+        options.remailerSite = pageId >= 0 && catalogue.remailerSite(QString()) == pageId / 100;
+    } catch (const AppError &) {
+        // No remailer source named: every page lists proxies.
+    }
     return options;
 }
 

@@ -1,7 +1,7 @@
 #include "SplitStr.h"
 
 #include "ListTable.h"
-#include "PageId.h"
+#include "catalogue/PageId.h"
 #include "PageSplitter.h"
 
 #include <exception>

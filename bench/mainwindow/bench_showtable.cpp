@@ -1,11 +1,11 @@
 // Showing a cached table of many rows against only reading, decoding and
 // splitting the same file into fields.
 // Usage: bench_showtable <splitter library> read|show [rows]
-#include "CacheTable.h"
-#include "ProgramBlock.h"
-#include "StringGridEx.h"
-#include "TextCodec.h"
-#include "untMain.h"
+#include "catalogue/CacheTable.h"
+#include "shell/ProgramBlock.h"
+#include "components/StringGridEx.h"
+#include "common/TextCodec.h"
+#include "shell/untMain.h"
 
 #include <QApplication>
 #include <QDir>

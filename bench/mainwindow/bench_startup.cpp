@@ -1,7 +1,7 @@
 // Start-up to the first shown main window, against a minimal program that
 // shows one empty window. Usage: bench_startup minimal|velvaro <splitter>
-#include "ProgramBlock.h"
-#include "untMain.h"
+#include "shell/ProgramBlock.h"
+#include "shell/untMain.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -7,12 +7,12 @@
 // The pages are proxy tables in HTML for the real splitter, or lines
 // "proxy host:port note" for the tests' splitter (any library whose name does
 // not start with "libsplits").
-#include "HttpFixture.h"
-#include "PageDownloader.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "TextCodec.h"
-#include "untMain.h"
+#include "refresh/HttpFixture.h"
+#include "download/PageDownloader.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "common/TextCodec.h"
+#include "shell/untMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes through SplitStr, in a working directory of
 // its own whose catalogue has a single page, a multi-part page and a
 // remailer site. The first byte picks the page.
-#include "SplitStr.h"
+#include "splitter/SplitStr.h"
 
 #include <cstdint>
 #include <cstdlib>

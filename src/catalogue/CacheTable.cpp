@@ -1,7 +1,8 @@
-#include "CacheTable.h"
+#include "catalogue/CacheTable.h"
 
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/Lines.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 CacheTable CacheTable::read(const QString &path)
 {
@@ -12,11 +13,7 @@ CacheTable CacheTable::parse(QByteArrayView bytes)
 {
     CacheTable table;
     const QString text = cp932::decode(bytes);
-    const QStringView all(text);
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    auto addLine = [&](qsizetype end) {
-        const QStringView line = all.sliced(start, end - start);
+    Lines::forEach(QStringView(text), [&](QStringView line) {
         QStringList fields;
         if (!line.isEmpty()) {
             qsizetype from = 0;
@@ -27,17 +24,6 @@ CacheTable CacheTable::parse(QByteArrayView bytes)
             fields.append(line.sliced(from).toString());
         }
         table.m_lines.append(std::move(fields));
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = all[i];
-        if (c == u'\r' || c == u'\n') {
-            addLine(i);
-            if (c == u'\r' && i + 1 < n && all[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        addLine(n);
+    });
     return table;
 }

@@ -1,6 +1,6 @@
-#include "DataDirectory.h"
+#include "catalogue/DataDirectory.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QDir>
 #include <QFile>

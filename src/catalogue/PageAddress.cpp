@@ -1,8 +1,6 @@
-#include "PageAddress.h"
+#include "catalogue/PageAddress.h"
 
-#include "CommaText.h"
-#include "IniFile.h"
-#include "PageId.h"
+#include "common/CommaText.h"
 
 PageAddress PageAddress::parse(const QString &value)
 {
@@ -35,9 +33,4 @@ QStringList PageAddress::urls() const
 QString PageAddress::firstUrl() const
 {
     return parts.isEmpty() ? base : base + parts.first();
-}
-
-PageAddress pageAddressOf(const IniFile &siteIni, int pageId)
-{
-    return PageAddress::parse(siteIni.readString(PageId::siteSection(pageId), PageId::pageKey(u'U', pageId), QString()));
 }

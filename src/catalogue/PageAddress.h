@@ -18,8 +18,3 @@ struct PageAddress {
     // The address a browser opens: the first part's URL, or the base.
     QString firstUrl() const;
 };
-
-class IniFile;
-
-// The "U" entry of a page in the catalogue file.
-PageAddress pageAddressOf(const IniFile &siteIni, int pageId);

@@ -1,4 +1,4 @@
-#include "PageId.h"
+#include "catalogue/PageId.h"
 
 namespace PageId {
 

@@ -18,9 +18,3 @@ public:
 private:
     QString m_message;
 };
-
-// Strict decimal conversion: optional leading blanks and sign, then digits.
-// Throws AppError::notAnInteger for anything else or for values out of range.
-int strToInt(const QString &text);
-// The same rule, but text that is not an integer gives the default.
-int strToIntDef(const QString &text, int def);

@@ -1,8 +1,9 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
-#include "AppError.h"
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "common/Numbers.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 
@@ -110,7 +111,7 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::setString(const QString &section, const QString &key, const QString &value)
 {
     const QString text = key.trimmed() + u'=' + value;
     const Line line{cp932::encode(text), text};
@@ -128,17 +129,16 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             --insert;
         m_lines.insert(insert, line);
     }
-    save();
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value)
+void IniFile::setInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, QString::number(value));
+    setString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value)
+void IniFile::setBool(const QString &section, const QString &key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    setString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void IniFile::save() const

@@ -7,8 +7,9 @@
 // A profile file of sections and "key=value" lines. Names compare without
 // regard to case; a missing file, section or key gives the caller's default;
 // values come back without surrounding blanks and one pair of enclosing
-// quotes, at most 2047 characters. Every write goes to the file at once and
-// keeps every other line as its original bytes.
+// quotes, at most 2047 characters. Values are set in memory and go to the
+// file together with save(), which keeps every other line as its original
+// bytes.
 class IniFile {
 public:
     static constexpr int MaxValueLength = 2047;
@@ -23,10 +24,13 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
 
-    // Throws AppError::cannotWrite when the file cannot be written.
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);
+    // A new key goes after its section's last line, a new section at the end.
+    void setString(const QString &section, const QString &key, const QString &value);
+    void setInteger(const QString &section, const QString &key, int value);
+    void setBool(const QString &section, const QString &key, bool value);
+    // Writes the whole file at once. Throws AppError::cannotWrite when the
+    // file cannot be written; the old file then stays.
+    void save() const;
 
 private:
     struct Line {
@@ -38,7 +42,6 @@ private:
     // Index of the key's line inside the section starting after header, or -1.
     qsizetype findKey(qsizetype header, const QString &key) const;
     qsizetype sectionEnd(qsizetype header) const;
-    void save() const;
 
     QString m_path;
     QList<Line> m_lines;

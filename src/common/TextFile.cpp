@@ -1,7 +1,8 @@
-#include "TextFile.h"
+#include "common/TextFile.h"
 
-#include "AppError.h"
-#include "TextCodec.h"
+#include "common/AppError.h"
+#include "common/Lines.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,38 +12,14 @@ namespace TextFile {
 QList<QByteArray> splitLines(QByteArrayView bytes)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.sliced(start, i - start).toByteArray());
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(bytes.sliced(start).toByteArray());
+    Lines::forEach(bytes, [&](QByteArrayView line) { lines.append(line.toByteArray()); });
     return lines;
 }
 
 QStringList splitLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.sliced(start, i - start).toString());
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.sliced(start).toString());
+    Lines::forEach(text, [&](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 

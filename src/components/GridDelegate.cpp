@@ -1,7 +1,7 @@
-#include "GridDelegate.h"
+#include "components/GridDelegate.h"
 
-#include "InplaceEditEx.h"
-#include "StringGridEx.h"
+#include "components/InplaceEditEx.h"
+#include "components/StringGridEx.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>

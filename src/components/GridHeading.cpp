@@ -1,6 +1,6 @@
-#include "GridHeading.h"
+#include "components/GridHeading.h"
 
-#include "StringGridEx.h"
+#include "components/StringGridEx.h"
 
 #include <QMouseEvent>
 

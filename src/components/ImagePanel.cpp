@@ -1,4 +1,4 @@
-#include "ImagePanel.h"
+#include "components/ImagePanel.h"
 
 #include <QEnterEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "InplaceEditEx.h"
+#include "components/InplaceEditEx.h"
 
-#include "StringGridEx.h"
+#include "components/StringGridEx.h"
 
 #include <QKeyEvent>
 

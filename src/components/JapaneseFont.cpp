@@ -1,4 +1,4 @@
-#include "JapaneseFont.h"
+#include "components/JapaneseFont.h"
 
 QStringList japaneseFamilies(const QString &family)
 {

@@ -1,11 +1,11 @@
-#include "StringGridEx.h"
+#include "components/StringGridEx.h"
 
-#include "GridDelegate.h"
-#include "GridHeading.h"
-#include "InplaceEditEx.h"
-#include "JapaneseFont.h"
-#include "StringGridModel.h"
-#include "TextWrap.h"
+#include "components/GridDelegate.h"
+#include "components/GridHeading.h"
+#include "components/InplaceEditEx.h"
+#include "components/JapaneseFont.h"
+#include "components/StringGridModel.h"
+#include "components/TextWrap.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "StringGridModel.h"
+#include "components/StringGridModel.h"
 
 #include <QMetaObject>
 

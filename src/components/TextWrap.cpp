@@ -1,4 +1,6 @@
-#include "TextWrap.h"
+#include "components/TextWrap.h"
+
+#include "common/Lines.h"
 
 #include <QStringList>
 
@@ -31,17 +33,9 @@ QString wrapText(const QString &text, const QFontMetrics &metrics, int width, in
 QStringList splitDrawnLines(const QString &text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines << text.mid(start);
+    Lines::forEach(QStringView(text), [&](QStringView line) { lines << line.toString(); });
+    // A break at the end, or no text at all, leaves one more, empty line.
+    if (text.isEmpty() || text.endsWith(u'\r') || text.endsWith(u'\n'))
+        lines << QString();
     return lines;
 }

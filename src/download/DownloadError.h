@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 // A download that did not deliver the page. The message is the text shown to
 // the user after the caller's own prefix.

@@ -1,7 +1,7 @@
-#include "PageDownloader.h"
+#include "download/PageDownloader.h"
 
-#include "DownloadError.h"
-#include "ProxySetting.h"
+#include "download/DownloadError.h"
+#include "download/ProxySetting.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -44,6 +44,17 @@ bool isStatusOnly(QNetworkReply::NetworkError e)
         || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError)
         || e == QNetworkReply::ProtocolInvalidOperationError
         || e == QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
+// A body shorter than the length the server announced: the connection
+// ended early, however the network library reported it.
+bool cutShort(QNetworkReply *reply, const QByteArray &body)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A compressed body arrives decoded; its length says nothing here.
+    if (!length.isValid() || reply->hasRawHeader("Content-Encoding"))
+        return false;
+    return body.size() < length.toLongLong();
 }
 
 QUrl checkedUrl(const QString &text)
@@ -136,6 +147,8 @@ QByteArray PageDownloader::fetch(const QString &urlText)
                             QCoreApplication::translate("QAbstractSocket", "Socket operation timed out"));
 
     const QNetworkReply::NetworkError error = reply->error();
+    if ((error == QNetworkReply::NoError || isStatusOnly(error)) && cutShort(reply, body))
+        throw DownloadError(DownloadError::Kind::Failed, QCoreApplication::translate("QHttp", "Connection closed"));
     if (error == QNetworkReply::NoError)
         return body;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && isStatusOnly(error))

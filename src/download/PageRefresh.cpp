@@ -1,8 +1,8 @@
-#include "PageRefresh.h"
+#include "download/PageRefresh.h"
 
-#include "DownloadError.h"
-#include "PageId.h"
-#include "PartTables.h"
+#include "download/DownloadError.h"
+#include "catalogue/PageId.h"
+#include "download/PartTables.h"
 
 PageRefresh::PageRefresh(int pageId, QString siteName, PageAddress address)
     : m_pageId(pageId), m_siteName(std::move(siteName)), m_address(std::move(address))

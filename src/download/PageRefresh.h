@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageAddress.h"
+#include "catalogue/PageAddress.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "PartTables.h"
+#include "download/PartTables.h"
 
-#include "AppError.h"
-#include "PageId.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "catalogue/PageId.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 

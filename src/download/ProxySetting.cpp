@@ -1,6 +1,7 @@
-#include "ProxySetting.h"
+#include "download/ProxySetting.h"
 
-#include "DownloadError.h"
+#include "common/Numbers.h"
+#include "download/DownloadError.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -29,10 +30,10 @@ bool parseAddress(QString entry, QNetworkProxy &out)
     const bool bracketed = entry.startsWith(u'[');
     if (colon >= 0 && (!bracketed || colon > entry.indexOf(u']'))) {
         host = entry.left(colon);
-        bool ok = false;
-        port = entry.mid(colon + 1).toInt(&ok);
-        if (!ok || port < 1 || port > 65535)
+        const std::optional<quint16> p = Numbers::port(QStringView(entry).sliced(colon + 1));
+        if (!p)
             return false;
+        port = *p;
     }
     if (bracketed) {
         if (!host.endsWith(u']'))

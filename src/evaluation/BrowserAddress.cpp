@@ -1,4 +1,4 @@
-#include "BrowserAddress.h"
+#include "evaluation/BrowserAddress.h"
 
 namespace BrowserAddress {
 

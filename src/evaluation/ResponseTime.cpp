@@ -1,4 +1,4 @@
-#include "ResponseTime.h"
+#include "evaluation/ResponseTime.h"
 
 #include <QElapsedTimer>
 #include <QNetworkProxy>

@@ -1,7 +1,7 @@
-#include "ListExport.h"
+#include "output/ListExport.h"
 
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 namespace ListExport {
 

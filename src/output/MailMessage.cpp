@@ -1,7 +1,7 @@
-#include "MailMessage.h"
+#include "output/MailMessage.h"
 
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");

@@ -1,22 +1,8 @@
-#include "MailRemailerList.h"
+#include "output/MailRemailerList.h"
 
-#include "AppError.h"
-#include "IniFile.h"
-#include "TextFile.h"
-
-#include <QFile>
+#include "common/TextFile.h"
 
 namespace MailRemailerList {
-
-QString fileName()
-{
-    const QString site = QStringLiteral("site.ini");
-    QString value;
-    if (QFile::exists(site))
-        value = IniFile(site).readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"),
-                                         QStringLiteral("n/a"));
-    return QString::asprintf("cache/%2.2d01.tmp", strToInt(value));
-}
 
 QStringList items(const QString &path)
 {

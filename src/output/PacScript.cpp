@@ -1,7 +1,7 @@
-#include "PacScript.h"
+#include "output/PacScript.h"
 
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 namespace PacScript {
 

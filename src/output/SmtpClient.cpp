@@ -1,7 +1,8 @@
-#include "SmtpClient.h"
+#include "output/SmtpClient.h"
 
-#include "MailMessage.h"
-#include "TextCodec.h"
+#include "common/Numbers.h"
+#include "output/MailMessage.h"
+#include "common/TextCodec.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -24,16 +25,10 @@ QString badReply(const QString &text)
 
 bool isPort(QStringView text, quint16 &port)
 {
-    if (text.isEmpty() || text.size() > 5)
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    const int value = text.toInt();
-    if (value < 1 || value > 65535)
-        return false;
-    port = quint16(value);
-    return true;
+    const std::optional<quint16> p = Numbers::port(text);
+    if (p)
+        port = *p;
+    return p.has_value();
 }
 
 }

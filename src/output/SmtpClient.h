@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SmtpError.h"
+#include "output/SmtpError.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "SystemProxy.h"
+#include "output/SystemProxy.h"
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 bool SystemProxy::setProxy(const QString &cellText)
 {

@@ -6,7 +6,8 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "SystemProxy.h"
+#include "common/Numbers.h"
+#include "output/SystemProxy.h"
 
 #include <QByteArray>
 
@@ -72,15 +73,10 @@ std::optional<HostPort> cut(const QString &proxy)
     for (QChar c : host)
         if (c.unicode() <= u' ')
             return std::nullopt;
-    if (portText.isEmpty() || portText.size() > 5)
+    const std::optional<quint16> port = Numbers::port(portText);
+    if (!port)
         return std::nullopt;
-    for (QChar c : portText)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const int port = portText.toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return HostPort{host.toUtf8(), port};
+    return HostPort{host.toUtf8(), *port};
 }
 
 class GSettingsProxy final : public SystemProxy {

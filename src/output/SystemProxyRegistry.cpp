@@ -1,7 +1,7 @@
 // The per-user Internet Settings of Windows, which the system browser reads.
 #ifdef _WIN32
 
-#include "SystemProxy.h"
+#include "output/SystemProxy.h"
 
 #include <windows.h>
 

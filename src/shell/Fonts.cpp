@@ -1,6 +1,6 @@
-#include "Fonts.h"
+#include "shell/Fonts.h"
 
-#include "JapaneseFont.h"
+#include "components/JapaneseFont.h"
 
 namespace Fonts {
 

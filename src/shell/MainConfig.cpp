@@ -1,11 +1,13 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "untStatus.h"
+#include "shell/untStatus.h"
 
 void TForm1::miConfigClick()
 {
-    // Every close copies the dialog into the fields; only "更新" shows them at once.
-    if (m_fmStatus->exec() == QDialog::Accepted)
+    // Every close hands back the edits; only "更新" shows them at once.
+    const TfmStatus::Edit edit = m_fmStatus->edit(m_settings);
+    m_settings = edit.settings;
+    if (edit.accepted)
         ApplyViewOptions();
 }
 

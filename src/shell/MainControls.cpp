@@ -1,12 +1,12 @@
 // The main window's controls, menus and icon bar, and their connections.
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "Fonts.h"
-#include "ImagePanel.h"
-#include "Named.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
+#include "shell/Fonts.h"
+#include "components/ImagePanel.h"
+#include "shell/Named.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +19,8 @@
 namespace {
 
 const QColor kSilver(192, 192, 192);
+// The main menu's item (hidden) and the grid menu's item that reaches it.
+const QString kSetProxyCaption = QStringLiteral("選択行を IE の Proxy に設定(&E)");
 
 QFrame *plainFrame(QWidget *parent, const char *name)
 {
@@ -156,7 +158,7 @@ void TForm1::buildMenus()
     Exit1 = item(file, QStringLiteral("終了(&X)"), "Exit1", -1);
 
     QMenu *options = MainMenu1->addMenu(QStringLiteral("オプション(&O)"));
-    IEProxyE1 = item(options, QStringLiteral("選択行を IE の Proxy に設定(&E)"), "IEProxyE1", 0);
+    IEProxyE1 = item(options, kSetProxyCaption, "IEProxyE1", 0);
     IEProxyE1->setVisible(false);
     IEProxyD1 = item(options, QStringLiteral("IE の Proxy 設定を無効にする(&D)"), "IEProxyD1", 1);
     N3 = separator(options, "N3");
@@ -177,7 +179,7 @@ void TForm1::buildMenus()
     L1 = item(PopupMenu1, QStringLiteral("リストをコピーする(&L)"), "L1", 7);
     N4 = separator(PopupMenu1, "N4");
     miSpeed = item(PopupMenu1, QStringLiteral("レスポンスを計測する(&S)"), "miSpeed", 6);
-    IEProxyE2 = item(PopupMenu1, QStringLiteral("選択行を IE の Proxy に設定(&E)"), "IEProxyE2", 0);
+    IEProxyE2 = item(PopupMenu1, kSetProxyCaption, "IEProxyE2", 0);
 
     pppmn = named(new QMenu(this), "pppmn");
     miUpdate = item(pppmn, QStringLiteral("最新の状態に更新(&R)"), "miUpdate", 10);

@@ -1,22 +1,21 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "MailRemailerList.h"
-#include "untMail.h"
+#include "shell/Messages.h"
+#include "catalogue/Catalogue.h"
+#include "shell/untMail.h"
 
 #include <QFile>
 
 void TForm1::ipMailClick()
 {
-    const QString file = MailRemailerList::fileName();
-    if (FMailHost.trimmed() == QLatin1String("127.0.0.1")
-        && FMailUser.trimmed() == QLatin1String("nobody")) {
-        Prompts::information(this, QStringLiteral("メール情報が設定されていないため、この機能は利用できません。\r"
-                                                  "オプションのメール設定を行ってください。"));
+    const QString file = Catalogue().remailerListFile();
+    if (m_settings.mailHost.trimmed() == QLatin1String("127.0.0.1")
+        && m_settings.mailUser.trimmed() == QLatin1String("nobody")) {
+        Prompts::information(this, Messages::mailNotSetUp);
         return;
     }
     if (!QFile::exists(file)) {
-        Prompts::information(this, QStringLiteral("転送メールアドレスが取得されていないため、この機能は利用できません。\r"
-                                                  "転送メールアドレス取得後にお使いください。"));
+        Prompts::information(this, Messages::noRemailerList);
         return;
     }
     if (fmMail())

@@ -1,10 +1,12 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "CacheTable.h"
-#include "IniFile.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "StringGridEx.h"
+#include "shell/Messages.h"
+#include "catalogue/CacheTable.h"
+#include "catalogue/Catalogue.h"
+#include "common/Numbers.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "components/StringGridEx.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,30 +17,21 @@
 
 void TForm1::cbSiteChange()
 {
-    if (!QFile::exists(QStringLiteral("site.ini")))
+    const Catalogue catalogue;
+    if (!catalogue.exists())
         return;
-    const IniFile ini(QStringLiteral("site.ini"));
-    const int remailer = strToInt(ini.readString(QStringLiteral("REMAILER"), QStringLiteral("SITE"), QStringLiteral("00")));
-    const bool proxySite = remailer != cbSite->currentIndex();
+    const bool proxySite = catalogue.remailerSite(QStringLiteral("00")) != cbSite->currentIndex();
     for (QAction *a : {IEProxyE2, miSavePac, miSpeed, miProxyCheck})
         a->setEnabled(proxySite);
 
-    const QString section = PageId::siteSectionOfIndex(cbSite->currentIndex());
-    const int pages = strToInt(ini.readString(section, QStringLiteral("PAGE"), QStringLiteral("0")));
+    const int site = cbSite->currentIndex();
+    const int pages = catalogue.pageCount(site);
     lvItem->clear();
     for (int i = 1; i <= pages; ++i) {
-        const QString key = QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0'));
-        auto *item = new QListWidgetItem(lvItem);
-        if (!ini.hasKey(section, key)) {
-            item->setText(QStringLiteral("未設定"));
-            item->setData(Qt::UserRole, -1);
-            continue;
-        }
-        const QString value = ini.readString(section, key, QString());
-        const qsizetype comma = value.indexOf(u',');
-        item->setText(value.mid(comma + 1));
+        const Catalogue::PageEntry entry = catalogue.pageEntry(site, i);
+        auto *item = new QListWidgetItem(entry.caption, lvItem);
         item->setData(Qt::UserRole, -1);
-        const int image = strToInt(comma < 0 ? value : value.left(comma));
+        const int image = entry.image();
         item->setData(Qt::UserRole, image);
         item->setIcon(image >= 0 && image < simg.size() ? simg.at(image) : QIcon());
     }
@@ -55,7 +48,7 @@ void TForm1::lvItemClick()
         return;
     lblTitle->setText(selected.first()->text());
     OpenPage(id);
-    FPagePos = index;
+    m_settings.pagePos = index;
     if (SG->RowCount() > 2)
         SG->setRow(1);
 }
@@ -72,26 +65,25 @@ void TForm1::OpenPage(int PageId)
         // A refresh already waits on the network: fetching now would share its files.
         if (FRefreshing)
             return;
-        if (!Prompts::confirm(this, QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？"))) {
-            Prompts::information(this, QStringLiteral("プロキシ情報が表示出来ませんでした。"));
+        if (!Prompts::confirm(this, Messages::notFetchedYet)) {
+            Prompts::information(this, Messages::notShown);
             return;
         }
         if (RefreshPage(PageId) == 0)
-            Prompts::information(this, QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。"));
+            Prompts::information(this, Messages::formatChanged);
     }
     ShowCachedList(PageId);
 }
 
 void TForm1::ShowCachedList(int PageId)
 {
-    const QString noCache = QStringLiteral("キャッシュが無いため一覧を表示できませんでした。");
     const QString path = PageId::cacheFile(PageId);
     if (!QFile::exists(path)) {
-        Prompts::information(this, noCache);
+        Prompts::information(this, Messages::noCache);
     } else {
         const CacheTable table = CacheTable::read(path);
         if (table.lineCount() < 2) {
-            Prompts::information(this, noCache);
+            Prompts::information(this, Messages::noCache);
             return;
         }
         fillGrid(table, PageId);

@@ -1,16 +1,17 @@
 // Commands on the shown proxy list: response time, the desktop proxy
 // setting, PAC and text export, the clipboard, and pages for the browser.
 
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "BrowserAddress.h"
-#include "IniFile.h"
-#include "ListExport.h"
-#include "PacScript.h"
-#include "PageAddress.h"
-#include "ResponseTime.h"
-#include "StringGridEx.h"
-#include "SystemProxy.h"
+#include "shell/Messages.h"
+#include "evaluation/BrowserAddress.h"
+#include "catalogue/Catalogue.h"
+#include "common/Numbers.h"
+#include "output/ListExport.h"
+#include "output/PacScript.h"
+#include "evaluation/ResponseTime.h"
+#include "components/StringGridEx.h"
+#include "output/SystemProxy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,7 @@ void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, 
               const QString &ext, void (*save)(const QString &, const QStringList &))
 {
     if (!listShown(grid)) {
-        Prompts::informationOk(parent, QStringLiteral("出力する情報がありません。"));
+        Prompts::informationOk(parent, Messages::nothingToWrite);
         return;
     }
     Prompts::SaveOptions options;
@@ -68,7 +69,7 @@ void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, 
     if (path.isEmpty())
         return;
     save(path, proxyColumn(grid));
-    Prompts::informationOk(parent, path + QStringLiteral(" を出力しました。"));
+    Prompts::informationOk(parent, Messages::written(path));
 }
 
 void openInBrowser(const QString &address)
@@ -78,14 +79,12 @@ void openInBrowser(const QString &address)
         QDesktopServices::openUrl(url);
 }
 
-const QString kFailed = QStringLiteral("失敗しました！(>_<)");
-
 }
 
 void TForm1::miSpeedClick()
 {
     if (!listShown(*SG)) {
-        Prompts::informationOk(this, QStringLiteral("プロキシが選択されていません。"));
+        Prompts::informationOk(this, Messages::noProxySelected);
         return;
     }
     const ProxyEndpoint target = ProxyEndpoint::fromCell(currentProxy(*SG));
@@ -94,7 +93,7 @@ void TForm1::miSpeedClick()
     {
         // Status text and cursor are restored on every way out, errors included.
         WaitCursor wait;
-        setStatusText(0, QStringLiteral(" レスポンスを測定しています...."));
+        setStatusText(0, Messages::measuring);
         struct ClearStatus {
             TForm1 *form;
             ~ClearStatus() { form->setStatusText(0, QString()); }
@@ -106,9 +105,9 @@ void TForm1::miSpeedClick()
 
         QCoreApplication::processEvents();
         if (ms)
-            Prompts::informationOk(this, QStringLiteral("%1 ミリ秒かかりました").arg(*ms));
+            Prompts::informationOk(this, Messages::measured(*ms));
         else
-            Prompts::informationOk(this, QStringLiteral("測定できませんでした。選択されたプロキシは使用できない可能性があります。"));
+            Prompts::informationOk(this, Messages::notMeasured);
     }
 }
 
@@ -116,11 +115,11 @@ void TForm1::IEProxyE1Click()
 {
     const QString cell = currentProxy(*SG);
     if (cell.isEmpty()) {
-        Prompts::informationOk(this, QStringLiteral("設定する情報がありません。"));
+        Prompts::informationOk(this, Messages::nothingToSet);
         return;
     }
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->setProxy(cell) ? QStringLiteral("プロキシに設定しました！(*^_^*)") : kFailed);
+    Prompts::informationOk(this, proxy->setProxy(cell) ? Messages::proxySet : Messages::failed);
 }
 
 void TForm1::IEProxyE2Click()
@@ -131,7 +130,7 @@ void TForm1::IEProxyE2Click()
 void TForm1::IEProxyD1Click()
 {
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->switchOff() ? QStringLiteral("プロキシの設定を解除しました！(*^_^*)") : kFailed);
+    Prompts::informationOk(this, proxy->switchOff() ? Messages::proxyOff : Messages::failed);
 }
 
 void TForm1::miSavePacClick()
@@ -145,21 +144,21 @@ void TForm1::N7Click()
 {
     const QString cell = currentProxy(*SG);
     if (cell.isEmpty()) {
-        Prompts::informationOk(this, QStringLiteral("コピーする情報がありません。"));
+        Prompts::informationOk(this, Messages::nothingToCopy);
         return;
     }
     QGuiApplication::clipboard()->setText(cell);
-    Prompts::informationOk(this, QStringLiteral("クリップボードにコピーしました。"));
+    Prompts::informationOk(this, Messages::rowCopied);
 }
 
 void TForm1::L1Click()
 {
     if (!listShown(*SG)) {
-        Prompts::informationOk(this, QStringLiteral("コピーする情報がありません。"));
+        Prompts::informationOk(this, Messages::nothingToCopy);
         return;
     }
     QGuiApplication::clipboard()->setText(ListExport::text(proxyColumn(*SG)));
-    Prompts::informationOk(this, QStringLiteral("クリップボードに一覧をコピーしました。"));
+    Prompts::informationOk(this, Messages::listCopied);
 }
 
 void TForm1::miListSaveClick()
@@ -185,5 +184,5 @@ void TForm1::miCallPageClick()
     if (pageId < 0)
         return;
     // A multi-part page opens its first part.
-    openInBrowser(pageAddressOf(IniFile(QStringLiteral("site.ini")), pageId).firstUrl());
+    openInBrowser(Catalogue().pageAddress(pageId).firstUrl());
 }

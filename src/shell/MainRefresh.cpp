@@ -1,15 +1,16 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "AppError.h"
-#include "DownloadError.h"
-#include "IniFile.h"
-#include "PageDownloader.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "PageRefresh.h"
-#include "Prompts.h"
-#include "Splitter.h"
-#include "TextFile.h"
+#include "shell/Messages.h"
+#include "common/AppError.h"
+#include "download/DownloadError.h"
+#include "catalogue/Catalogue.h"
+#include "download/PageDownloader.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "download/PageRefresh.h"
+#include "shell/Prompts.h"
+#include "download/Splitter.h"
+#include "common/TextFile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,9 +22,6 @@
 
 namespace {
 
-const QString kSiteIni = QStringLiteral("site.ini");
-const QString kFormatChanged = QStringLiteral(
-    "html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。");
 
 // Sets a flag for as long as it lives.
 class FlagScope {
@@ -104,9 +102,8 @@ private:
 int refreshOne(TForm1 &form, int pageId)
 {
     const CloseWatch closing(form);
-    const IniFile site(kSiteIni);
-    const QString name = site.readString(PageId::siteSection(pageId), QStringLiteral("NAME"), QString());
-    const PageRefresh refresh(pageId, name, pageAddressOf(site, pageId));
+    const Catalogue catalogue;
+    const PageRefresh refresh(pageId, catalogue.siteName(pageId), catalogue.pageAddress(pageId));
 
     const RefreshScope scope(form);
     const PageRefresh::Outcome outcome = refresh.run(
@@ -143,14 +140,8 @@ void refreshSelected(TForm1 &form)
     if (form.downloadsAborted())
         return;
     if (result == 0)
-        Prompts::information(&form, kFormatChanged);
+        Prompts::information(&form, Messages::formatChanged);
     form.ShowCachedList(pageId);
-}
-
-int pageCount(int siteIndex)
-{
-    return strToInt(IniFile(kSiteIni).readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"),
-                                                 QStringLiteral("0")));
 }
 
 }
@@ -168,7 +159,7 @@ void TForm1::DownloadHtml(const QString &url, QByteArray &html)
 {
     if (m_downloadsAborted)
         throw DownloadError(DownloadError::Kind::Aborted, QStringLiteral("ダウンロードを中止しました。"));
-    PageDownloader downloader({FUseProxy, FProxyAddr, FTimeout});
+    PageDownloader downloader({m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs});
     html = downloader.fetch(url);
 }
 
@@ -194,36 +185,33 @@ void TForm1::ipAllUpdClick()
         return;
     const FlagScope refreshing(FRefreshing);
 
-    const int sites = strToInt(IniFile(kSiteIni).readString(QStringLiteral("CONFIG"), QStringLiteral("SITE"),
-                                                            QStringLiteral("0")));
+    const Catalogue catalogue;
+    const int sites = catalogue.updateSiteCount();
     // Only for the progress bar; the loop below reads each count strictly.
     int total = 0;
-    for (int s = 0; s < sites; ++s) {
-        total += std::max(0, strToIntDef(IniFile(kSiteIni).readString(PageId::siteSectionOfIndex(s),
-                                                                      QStringLiteral("PAGE"), QStringLiteral("0")),
-                                         0));
-    }
+    for (int s = 0; s < sites; ++s)
+        total += std::max(0, catalogue.pageCountOrZero(s));
 
     const CloseWatch closing(*this);
     int failures = 0;
     {
         AllUpdateProgress progress(*this, total);
         for (int s = 0; s < sites; ++s) {
-            const int pages = pageCount(s);
+            const int pages = catalogue.pageCount(s);
             for (int p = 1; p <= pages; ++p) {
                 const int result = refreshOne(*this, s * 100 + p);
                 if (m_downloadsAborted)
                     return;
                 if (result == 0)
-                    Prompts::information(this, kFormatChanged);
+                    Prompts::information(this, Messages::formatChanged);
                 else if (result < 0)
                     ++failures;
                 progress.step();
             }
         }
     }
-    Prompts::information(this, failures == 0 ? QStringLiteral("サイト情報を更新しました。")
-                                              : QStringLiteral("いずれかの情報取得に失敗しました。"));
+    Prompts::information(this, failures == 0 ? Messages::allUpdated
+                                              : Messages::someFailed);
 }
 
 void TForm1::auth_sClick()
@@ -231,11 +219,11 @@ void TForm1::auth_sClick()
     if (FRefreshing)
         return;
     if (selectedPageId() != 2) {
-        Prompts::plain(this, QStringLiteral("このページでは利用できません"));
+        Prompts::plain(this, Messages::notOnThisPage);
         return;
     }
-    const QString file = Prompts::openFile(this, QStringLiteral("読み込むファイルの選択"),
-                                           QStringLiteral("テキストファイル (*.txt)|*.TXT|すべて (*.*)|*.*"));
+    const QString file = Prompts::openFile(this, Messages::chooseFileTitle,
+                                           Messages::chooseFileFilter);
     if (file.isEmpty())
         return;
     QByteArray bytes = TextFile::readBytes(file);
@@ -244,5 +232,5 @@ void TForm1::auth_sClick()
         bytes.truncate(nul);
     // Every line, the last one included, ends with CR LF.
     splitter().SplitStr(TextFile::joinRawLines(TextFile::splitLines(QByteArrayView(bytes))), 2);
-    Prompts::plain(this, QStringLiteral("ファイルのダイアログ表示"));
+    Prompts::plain(this, Messages::fileHandedOver);
 }

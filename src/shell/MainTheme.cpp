@@ -1,9 +1,9 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "ImagePanel.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
+#include "components/ImagePanel.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
 
 #include <QApplication>
 
@@ -23,11 +23,12 @@ void colourList(QListWidget *list, const QColor &background, const QColor &text)
 
 void TForm1::ApplyViewOptions()
 {
-    if (FTheme == 0 || FTheme == 1) {
+    const int theme = m_settings.theme;
+    if (theme == 0 || theme == 1) {
         const QPalette system = QApplication::palette();
-        const QColor P = FTheme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
-        const QColor T = FTheme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);
-        const QColor B = FTheme == 0 ? QColor(Qt::black) : system.color(QPalette::Base);
+        const QColor P = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
+        const QColor T = theme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);
+        const QColor B = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Base);
         pnlHead->setColor(P);
         pnlHead->setFontColor(T);
         colourList(lvItem, B, T);
@@ -46,6 +47,6 @@ void TForm1::ApplyViewOptions()
         for (TImagePanel *b : buttons)
             b->Additions()->setLeaveColor(T);
     }
-    pnlButton->setVisible(!FHideIconBar);
-    pnlMsg->setVisible(!FHideInfo);
+    pnlButton->setVisible(!m_settings.hideIconBar);
+    pnlMsg->setVisible(!m_settings.hideInfo);
 }

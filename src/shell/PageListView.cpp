@@ -1,4 +1,4 @@
-#include "PageListView.h"
+#include "shell/PageListView.h"
 
 PageListView::PageListView(QWidget *parent)
     : QListWidget(parent)

@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "shell/Panel.h"
 
 Panel::Panel(QWidget *parent)
     : QFrame(parent)

@@ -1,11 +1,12 @@
-#include "ProgramBlock.h"
+#include "shell/ProgramBlock.h"
 
-#include "AppError.h"
-#include "DataDirectory.h"
-#include "untAbout.h"
-#include "untMail.h"
-#include "untMain.h"
-#include "untStatus.h"
+#include "catalogue/DataDirectory.h"
+#include "common/AppError.h"
+#include "common/Version.h"
+#include "shell/untAbout.h"
+#include "shell/untMail.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,7 +26,7 @@ QString ProgramBlock::defaultSplitterPath()
 
 void ProgramBlock::initialiseApplication()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Velvaro Ver 1.1.4"));
+    QApplication::setApplicationDisplayName(programTitle());
     QApplication::setApplicationVersion(QStringLiteral(VELVARO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELVARO_APP_ID));
     auto *translator = new QTranslator(qApp);
@@ -42,8 +43,8 @@ bool ProgramBlock::start(const QString &splitterPath)
         return false;
     m_form = std::make_unique<TForm1>(m_splitter);
     m_windows.Form1 = m_form.get();
-    m_windows.fmStatus = new TfmStatus(*m_form, m_form.get());
-    m_windows.fmMail = new TfmMail(*m_form, m_form.get());
+    m_windows.fmStatus = new TfmStatus(m_form->settings(), m_form.get());
+    m_windows.fmMail = new TfmMail(m_form->settings(), m_form.get());
     m_windows.AboutBox = new TAboutBox(m_form.get());
     m_form->setDialogs(m_windows.fmStatus, m_windows.fmMail, m_windows.AboutBox);
     return true;

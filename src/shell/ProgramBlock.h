@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Splitter.h"
+#include "download/Splitter.h"
 
 #include <QString>
 

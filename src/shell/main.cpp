@@ -1,4 +1,4 @@
-#include "ProgramBlock.h"
+#include "shell/ProgramBlock.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
-#include "untAbout.h"
+#include "shell/untAbout.h"
 
-#include "Fonts.h"
+#include "common/Version.h"
+#include "shell/Fonts.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -27,7 +28,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     icon->setPixmap(QPixmap(QStringLiteral(":/pictures/program.png")));
     icon->setGeometry(8, 8, 32, 32);
-    auto *product = new QLabel(QStringLiteral("Velvaro Ver 1.1.4"), panel);
+    auto *product = new QLabel(programTitle(), panel);
     product->setObjectName(QStringLiteral("ProductName"));
     product->move(56, 9);
     auto *subtitle = new QLabel(QStringLiteral("～ Anonymous Proxy ～"), panel);

@@ -1,14 +1,16 @@
-#include "untMain.h"
+#include "shell/untMain.h"
 
-#include "Fonts.h"
-#include "ImagePanel.h"
-#include "LocalAddress.h"
-#include "PageId.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "StringGridEx.h"
-#include "TextFile.h"
-#include "untAbout.h"
+#include "shell/Messages.h"
+#include "common/Version.h"
+#include "shell/Fonts.h"
+#include "components/ImagePanel.h"
+#include "evaluation/LocalAddress.h"
+#include "catalogue/PageId.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "components/StringGridEx.h"
+#include "catalogue/Catalogue.h"
+#include "shell/untAbout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +27,7 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     // The pictures are compiled into a static library: register them.
     Q_INIT_RESOURCE(velvaro_resources);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Velvaro Ver 1.1.4"));
+    setWindowTitle(programTitle());
     setWindowIcon(QIcon(QStringLiteral(":/pictures/program.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -73,13 +75,10 @@ void TForm1::FormCreate()
         QDir().mkdir(QStringLiteral("cache"));
     InitSiteList();
     LayoutControls();
-    FTimeout = 30000;
-    if (QFile::exists(QStringLiteral("config.ini")))
+    if (QFile::exists(AppSettings::filePath()))
         ReadSettings();
     else
-        Prompts::information(this, QStringLiteral("Velvaroのご利用ありがとうございます。\r"
-                                                  "このメッセージは初回起動時に表示されます。\r"
-                                                  "プロキシ情報を最初に取得してください。"));
+        Prompts::information(this, Messages::firstRun);
     loadPageIcons();
     writeLegend();
     ApplyViewOptions();
@@ -89,7 +88,7 @@ void TForm1::FormCreate()
 void TForm1::InitSiteList()
 {
     setStatusText(1, localAddressText());
-    const QStringList sites = TextFile::readLines(QDir::current().absoluteFilePath(QStringLiteral("sitename.ini")));
+    const QStringList sites = Catalogue::siteNames();
     cbSite->clear();
     cbSite->addItems(sites);
     cbSite->setCurrentIndex(sites.isEmpty() ? -1 : 0);

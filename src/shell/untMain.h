@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
@@ -22,7 +24,7 @@ class TfmMail;
 class TfmStatus;
 
 // The main window: the source list, the page list, the list grid, the icon
-// bar, the menus and the settings fields every command reads.
+// bar and the menus. It holds the settings the commands read.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,17 +47,8 @@ public:
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
 
-    // Settings fields.
-    int FPagePos = 0;
-    bool FHideIconBar = false;
-    bool FHideInfo = false;
-    int FTheme = 0;
-    QString FMailHost;
-    QString FMailUser;
-    QString FMailSign;
-    bool FUseProxy = false;
-    QString FProxyAddr;
-    int FTimeout = 0;
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
 
     bool FBusy = false;
     QByteArray FHtml;
@@ -169,7 +162,7 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-    // Download and refresh (MainRefresh.cpp, issue 4). Closing the window
+    // Download and refresh (MainRefresh.cpp). Closing the window
     // during a refresh calls abortDownloads: a download that waits ends at
     // once, its refresh gives up keeping the earlier table, and no later
     // download starts.
@@ -197,31 +190,23 @@ private:
     void onAction(QAction *action, void (TForm1::*handler)());
 
     Splitter &m_splitter;
+    AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
     // The first resize after showing lays out but loads nothing.
     bool m_shown = false;
 
-    // Download and refresh (MainRefresh.cpp, issue 4): set by abortDownloads.
+    // Download and refresh (MainRefresh.cpp): set by abortDownloads.
     bool m_downloadsAborted = false;
     QRect m_outer;
     QSize m_placedSize;
     QSize m_firstSize;
 };
 
-#include "Prompts.h"
-#include "AppError.h"
-
-#include <exception>
+#include "shell/Guard.h"
 
 template <typename F> void TForm1::guard(F &&handler)
 {
-    try {
-        handler();
-    } catch (const AppError &e) {
-        Prompts::error(this, e.message());
-    } catch (const std::exception &e) {
-        Prompts::error(this, QString::fromLocal8Bit(e.what()));
-    }
+    guarded(this, std::forward<F>(handler));
 }

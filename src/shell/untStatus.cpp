@@ -1,8 +1,8 @@
-#include "untStatus.h"
+#include "shell/untStatus.h"
 
-#include "Fonts.h"
-#include "Named.h"
-#include "untMain.h"
+#include "common/Numbers.h"
+#include "shell/Fonts.h"
+#include "shell/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,11 +27,7 @@ constexpr int kTimeoutMax = 60000;
 // A whole number with an optional sign; empty or a lone sign is no number.
 std::optional<qint64> parseInteger(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]{1,18}$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
+    return Numbers::decimal(QStringView(text).trimmed());
 }
 
 // Groups stacked from the top of a page.
@@ -96,8 +92,8 @@ int TSpinEdit::valueFromText(const QString &text) const
 
 // --- TfmStatus ---------------------------------------------------------------
 
-TfmStatus::TfmStatus(TForm1 &form, QWidget *parent)
-    : QDialog(parent), m_form(form)
+TfmStatus::TfmStatus(const AppSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("fmStatus"));
     setWindowTitle(QStringLiteral("環境設定"));
@@ -241,41 +237,49 @@ QWidget *TfmStatus::buildOtherPage()
     return TabSheet3;
 }
 
+TfmStatus::Edit TfmStatus::edit(const AppSettings &settings)
+{
+    m_settings = settings;
+    const bool accepted = exec() == QDialog::Accepted;
+    return {m_settings, accepted};
+}
+
 void TfmStatus::FormCreate()
 {
-    chIcon->setChecked(m_form.FHideIconBar);
-    chInfo->setChecked(m_form.FHideInfo);
+    const AppSettings &s = m_settings;
+    chIcon->setChecked(s.hideIconBar);
+    chInfo->setChecked(s.hideInfo);
     // A theme number without an item selects nothing.
-    cbThema->setCurrentIndex(m_form.FTheme >= 0 && m_form.FTheme < cbThema->count() ? m_form.FTheme
-                                                                                     : -1);
-    edHost->setText(m_form.FMailHost);
-    edUser->setText(m_form.FMailUser);
-    QString sign = m_form.FMailSign;
+    cbThema->setCurrentIndex(s.theme >= 0 && s.theme < cbThema->count() ? s.theme : -1);
+    edHost->setText(s.mailHost);
+    edUser->setText(s.mailUser);
+    QString sign = s.mailSign;
     mmSign->setPlainText(sign.replace(u'^', u'\n'));
-    edTimeOut->setValue(std::clamp(m_form.FTimeout, 0, kTimeoutMax));
-    cbUseTransProxy->setChecked(m_form.FUseProxy);
-    edtTranProxy->setText(m_form.FProxyAddr);
+    edTimeOut->setValue(std::clamp(s.timeoutMs, 0, kTimeoutMax));
+    cbUseTransProxy->setChecked(s.useProxy);
+    edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
 }
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
 {
-    m_form.FHideIconBar = chIcon->isChecked();
-    m_form.FHideInfo = chInfo->isChecked();
-    m_form.FTheme = cbThema->currentIndex();
-    m_form.FMailHost = edHost->text();
-    m_form.FMailUser = edUser->text();
+    AppSettings &s = m_settings;
+    s.hideIconBar = chIcon->isChecked();
+    s.hideInfo = chInfo->isChecked();
+    s.theme = cbThema->currentIndex();
+    s.mailHost = edHost->text();
+    s.mailUser = edUser->text();
     QString sign = mmSign->toPlainText();
     sign.replace(QStringLiteral("\r\n"), QStringLiteral("^"));
     sign.replace(u'\n', u'^');
     sign.replace(u'\r', u'^');
-    m_form.FMailSign = sign;
+    s.mailSign = sign;
     // Closing with the focus still in the spin box: take what it shows, mended.
     const int timeout = edTimeOut->textValue();
     edTimeOut->setValue(timeout);
-    m_form.FTimeout = timeout;
-    m_form.FUseProxy = cbUseTransProxy->isChecked();
-    m_form.FProxyAddr = edtTranProxy->text();
+    s.timeoutMs = timeout;
+    s.useProxy = cbUseTransProxy->isChecked();
+    s.proxyAddr = edtTranProxy->text();
     CanClose = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QDialog>
 #include <QSpinBox>
 
@@ -11,7 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class TForm1;
 
 // A spin box that lets a number outside its range be typed and brings it
 // into the range when the focus leaves; text that is no number becomes 0.
@@ -29,13 +30,20 @@ protected:
     int valueFromText(const QString &text) const override;
 };
 
-// The settings dialog: view, mail and connection settings of the main window.
-// Filled from the main window's fields once, when created; every close copies
-// the controls back into those fields.
+// The settings dialog: view, mail and connection settings. Its controls are
+// filled once, when it is created; every close copies them into the
+// settings it hands back.
 class TfmStatus : public QDialog {
     Q_OBJECT
 public:
-    TfmStatus(TForm1 &form, QWidget *parent = nullptr);
+    TfmStatus(const AppSettings &settings, QWidget *parent = nullptr);
+
+    struct Edit {
+        AppSettings settings;   // what was given, with the dialog's controls
+        bool accepted = false;  // closed with "更新"
+    };
+    // Shows the dialog modally on a copy of settings.
+    Edit edit(const AppSettings &settings);
 
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
@@ -78,5 +86,5 @@ private:
     QWidget *buildMailPage();
     QWidget *buildOtherPage();
 
-    TForm1 &m_form;
+    AppSettings m_settings;   // the copy being edited
 };

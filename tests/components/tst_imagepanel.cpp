@@ -1,5 +1,5 @@
-#include "ImagePanel.h"
-#include "JapaneseFont.h"
+#include "components/ImagePanel.h"
+#include "components/JapaneseFont.h"
 
 #include <QEnterEvent>
 #include <QLabel>

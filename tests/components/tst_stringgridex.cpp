@@ -1,7 +1,7 @@
-#include "InplaceEditEx.h"
-#include "JapaneseFont.h"
-#include "StringGridEx.h"
-#include "StringGridModel.h"
+#include "components/InplaceEditEx.h"
+#include "components/JapaneseFont.h"
+#include "components/StringGridEx.h"
+#include "components/StringGridModel.h"
 
 #include <QFontInfo>
 #include <QHeaderView>

@@ -1,12 +1,14 @@
 // Text files, comma text, profile files, page identifiers and cache tables.
-#include "AppError.h"
-#include "CacheTable.h"
-#include "CommaText.h"
-#include "IniFile.h"
-#include "PageAddress.h"
-#include "PageId.h"
-#include "TextCodec.h"
-#include "TextFile.h"
+#include "common/AppError.h"
+#include "catalogue/CacheTable.h"
+#include "common/CommaText.h"
+#include "common/IniFile.h"
+#include "common/Lines.h"
+#include "common/Numbers.h"
+#include "catalogue/PageAddress.h"
+#include "catalogue/PageId.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +54,15 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         QCOMPARE(TextFile::splitLines(QByteArrayView(bytes)), lines);
+        // The same lines from text and from the splitter's byte views.
+        QStringList text;
+        for (const QByteArray &l : lines)
+            text.append(QString::fromLatin1(l));
+        QCOMPARE(TextFile::splitLines(QStringView(QString::fromLatin1(bytes))), text);
+        QList<QByteArray> views;
+        Lines::forEach(std::string_view(bytes.constData(), size_t(bytes.size())),
+                       [&](std::string_view l) { views.append(QByteArray(l.data(), qsizetype(l.size()))); });
+        QCOMPARE(views, lines);
     }
 
     void textFilesRoundTripByteExact()
@@ -116,7 +127,34 @@ private slots:
         QTest::newRow("min") << "-2147483648" << true << int(-2147483648LL);
         QTest::newRow("overflow") << "2147483648" << false << 0;
         QTest::newRow("huge") << "99999999999999999999" << false << 0;
+        QTest::newRow("leading zeros") << "0000000000000000000000012" << true << 12;
+        QTest::newRow("lone sign") << "-" << false << 0;
     }
+    void ports_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");   // 0: not a port
+        QTest::newRow("plain") << "8080" << 8080;
+        QTest::newRow("lowest") << "1" << 1;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("leading zeros") << "00080" << 80;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("too big") << "65536" << 0;
+        QTest::newRow("six digits") << "000080" << 0;
+        QTest::newRow("sign") << "+80" << 0;
+        QTest::newRow("blank") << " 80" << 0;
+        QTest::newRow("trailing text") << "80a" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void ports()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QCOMPARE(int(Numbers::port(QStringView(text)).value_or(0)), port);
+        const QByteArray bytes = text.toLatin1();
+        QCOMPARE(int(Numbers::port(std::string_view(bytes.constData(), size_t(bytes.size()))).value_or(0)), port);
+    }
+
     void integers()
     {
         QFETCH(QString, text);
@@ -194,10 +232,11 @@ private slots:
         const QByteArray original = "[MAIL]\r\nHOST=smtp\r\nX=\xed\x40\r\n\r\n[OTHER]\r\nkeep = me \r\n";
         put(path("w.ini"), original);
         IniFile ini(path("w.ini"));
-        ini.writeString("mail", "host", "new.example");   // replaced in place, name as given
-        ini.writeString("MAIL", "USER", QStringLiteral("名前")); // appended to its section
-        ini.writeInteger("FORM", "TOP", -1);               // new section at the end
-        ini.writeBool("OTHER", "USE", true);
+        ini.setString("mail", "host", "new.example");   // replaced in place, name as given
+        ini.setString("MAIL", "USER", QStringLiteral("名前")); // appended to its section
+        ini.setInteger("FORM", "TOP", -1);               // new section at the end
+        ini.setBool("OTHER", "USE", true);
+        ini.save();
         QCOMPARE(get(path("w.ini")),
                  "[MAIL]\r\nhost=new.example\r\nX=\xed\x40\r\n" + sjis(QStringLiteral("USER=名前")) + "\r\n\r\n"
                  "[OTHER]\r\nkeep = me \r\nUSE=1\r\n[FORM]\r\nTOP=-1\r\n");
@@ -208,7 +247,8 @@ private slots:
     {
         IniFile ini(path("nodir/x.ini"));
         try {
-            ini.writeString("A", "B", "C");
+            ini.setString("A", "B", "C");
+            ini.save();
             QFAIL("no error");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(path("nodir/x.ini")));

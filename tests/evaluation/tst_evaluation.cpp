@@ -1,5 +1,5 @@
-#include "BrowserAddress.h"
-#include "ResponseTime.h"
+#include "evaluation/BrowserAddress.h"
+#include "evaluation/ResponseTime.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>

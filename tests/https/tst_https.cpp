@@ -1,6 +1,6 @@
 // Page downloads over HTTPS verify the server's certificate.
-#include "DownloadError.h"
-#include "PageDownloader.h"
+#include "download/DownloadError.h"
+#include "download/PageDownloader.h"
 
 #include <QProcess>
 #include <QSslCertificate>

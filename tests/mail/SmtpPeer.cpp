@@ -1,4 +1,4 @@
-#include "SmtpPeer.h"
+#include "mail/SmtpPeer.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,6 +1,7 @@
-#include "AppError.h"
-#include "MailRemailerList.h"
-#include "TestFiles.h"
+#include "catalogue/Catalogue.h"
+#include "common/AppError.h"
+#include "output/MailRemailerList.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ void TestMailRemailerList::fileName()
     if (!siteIni.isEmpty())
         writeFile(QStringLiteral("site.ini"), siteIni);
     try {
-        QCOMPARE(MailRemailerList::fileName(), result);
+        QCOMPARE(Catalogue().remailerListFile(), result);
     } catch (const AppError &e) {
         QCOMPARE(e.message(), result);
     }

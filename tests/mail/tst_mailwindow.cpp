@@ -2,13 +2,13 @@
 // command's preconditions, the remailer list, and sends against a scripted
 // SMTP peer with every prompt answered by the hook.
 
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "SmtpClient.h"
-#include "SmtpPeer.h"
-#include "TestFiles.h"
-#include "untMail.h"
-#include "untMain.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "output/SmtpClient.h"
+#include "mail/SmtpPeer.h"
+#include "support/TestFiles.h"
+#include "shell/untMail.h"
+#include "shell/untMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,11 +58,13 @@ private slots:
     void closingWhileWaitingEndsCleanly();
 
 private:
-    void start();
+    void start(const QByteArray &config = {});
+    // Starts with the mail settings of peer and the time-out.
+    void startFor(const SmtpPeer &peer, int timeout = 5000);
     TForm1 *form() const { return m_block->windows().Form1; }
     TfmMail *dialog() const { return m_block->windows().fmMail; }
     // Shows the dialog without a modal loop and fills recipient and text.
-    void openDialog(const SmtpPeer &peer, int timeout = 5000);
+    void openDialog();
     QStringList texts(Prompts::Kind kind) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -101,19 +103,23 @@ void TestMailWindow::cleanup()
     m_prompts.clear();
 }
 
-void TestMailWindow::start()
+void TestMailWindow::start(const QByteArray &config)
 {
+    if (!config.isEmpty())
+        writeFile(QStringLiteral("config.ini"), config);
     m_block = std::make_unique<ProgramBlock>();
     QVERIFY2(m_block->start(QStringLiteral(SPLITTER_LIBRARY)), qPrintable(m_block->error()));
     m_prompts.clear();   // the first-run message
 }
 
-void TestMailWindow::openDialog(const SmtpPeer &peer, int timeout)
+void TestMailWindow::startFor(const SmtpPeer &peer, int timeout)
 {
-    form()->FMailHost = peer.address();
-    form()->FMailUser = QStringLiteral("me");
-    form()->FMailSign = QStringLiteral("--^sig");
-    form()->FTimeout = timeout;
+    start("[MAIL]\r\nHOST=" + peer.address().toUtf8() + "\r\nUSER=me\r\nSIGN=--^sig\r\n[SITE]\r\nTIMEOUT="
+          + QByteArray::number(timeout) + "\r\n");
+}
+
+void TestMailWindow::openDialog()
+{
     dialog()->show();
     dialog()->edTo->setText(QStringLiteral("friend@example.org"));
     dialog()->mmBody->setPlainText(QStringLiteral("Hello\n.hidden dot"));
@@ -160,9 +166,8 @@ void TestMailWindow::commandPreconditions()
     writeFile(QStringLiteral("site.ini"), siteIni);
     if (!table)
         QVERIFY(QFile::remove(QStringLiteral("cache/0201.tmp")));
-    start();
-    form()->FMailHost = host;
-    form()->FMailUser = user;
+    // Quoted, so the blanks around them stay.
+    start(("[MAIL]\r\nHOST=\"" + host + "\"\r\nUSER=\"" + user + "\"\r\n").toUtf8());
 
     QStringList seen;
     QTimer::singleShot(0, dialog(), [&] {
@@ -207,9 +212,9 @@ void TestMailWindow::remailerListRebuiltOnEveryShowing()
 
 void TestMailWindow::sendTranscriptAndDialogKeepsText()
 {
-    start();
     SmtpPeer peer;
-    openDialog(peer);
+    startFor(peer);
+    openDialog();
     dialog()->cbTrans1->setCurrentIndex(1);
     dialog()->Button1->click();
 
@@ -268,11 +273,11 @@ void TestMailWindow::refusalShownThenNextSendQuitsOldConnection()
     QFETCH(QString, shown);
     QFETCH(bool, leftOpen);
 
-    start();
     SmtpPeer peer;
     const QByteArray normal = peer.replies.value(verb);
     peer.replies[verb] = reply;
-    openDialog(peer);
+    startFor(peer);
+    openDialog();
     dialog()->Button1->click();
     QCOMPARE(texts(Prompts::Kind::Plain), QStringList{shown});
     QCOMPARE(m_prompts.size(), 1);
@@ -297,9 +302,9 @@ void TestMailWindow::refusalShownThenNextSendQuitsOldConnection()
 
 void TestMailWindow::emptyInputOrEmptyListNotSent()
 {
-    start();
     SmtpPeer peer;
-    openDialog(peer);
+    startFor(peer);
+    openDialog();
     dialog()->edTo->setText(QStringLiteral("  "));
     dialog()->Button1->click();
     dialog()->edTo->setText(QStringLiteral("friend@example.org"));
@@ -323,10 +328,10 @@ void TestMailWindow::emptyInputOrEmptyListNotSent()
 
 void TestMailWindow::silentServerTimesOut()
 {
-    start();
     SmtpPeer peer;
     peer.replies["DATA"].clear();
-    openDialog(peer, 300);
+    startFor(peer, 300);
+    openDialog();
     dialog()->Button1->click();
     QCOMPARE(texts(Prompts::Kind::Plain),
              QStringList{QStringLiteral("SMTP サーバーからの応答がタイムアウトしました。")});
@@ -344,10 +349,10 @@ void TestMailWindow::closingWhileWaitingEndsCleanly_data()
 void TestMailWindow::closingWhileWaitingEndsCleanly()
 {
     QFETCH(QString, how);
-    start();
     SmtpPeer peer;
     peer.replies["MAIL"].clear();
-    openDialog(peer, 0);   // no time-out: only the close ends the wait
+    startFor(peer, 0);
+    openDialog();   // no time-out: only the close ends the wait
     QTimer::singleShot(200, dialog(), [&] {
         QVERIFY(dialog()->sending());
         QVERIFY(!dialog()->Button1->isEnabled());

@@ -1,6 +1,6 @@
-#include "MailMessage.h"
-#include "SmtpClient.h"
-#include "SmtpPeer.h"
+#include "output/MailMessage.h"
+#include "output/SmtpClient.h"
+#include "mail/SmtpPeer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

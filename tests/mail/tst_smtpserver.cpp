@@ -1,5 +1,5 @@
-#include "MailMessage.h"
-#include "SmtpClient.h"
+#include "output/MailMessage.h"
+#include "output/SmtpClient.h"
 
 #include <QFile>
 #include <QProcess>

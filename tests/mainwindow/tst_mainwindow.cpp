@@ -1,14 +1,17 @@
 // The main window built in-process as the program builds it, driven by name.
-#include "ImagePanel.h"
-#include "PageListView.h"
-#include "Panel.h"
-#include "ProgramBlock.h"
-#include "StringGridEx.h"
-#include "TextCodec.h"
-#include "untAbout.h"
-#include "untMain.h"
+#include "components/ImagePanel.h"
+#include "shell/PageListView.h"
+#include "shell/Panel.h"
+#include "shell/ProgramBlock.h"
+#include "components/StringGridEx.h"
+#include "common/TextCodec.h"
+#include "shell/untAbout.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -121,7 +124,7 @@ private slots:
         QCOMPARE(f->frameGeometry(), QRect(403, 450, 573, 513));
         QCOMPARE(f->cbSite->currentIndex(), 0);
         QVERIFY(f->lvItem->selectedItems().isEmpty());
-        QCOMPARE(f->FTimeout, 30000);
+        QCOMPARE(f->settings().timeoutMs, 30000);
         QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
         QCOMPARE(f->SG->Cells(1, 0), QStringLiteral("Host"));
         QVERIFY(!f->pnlButton->isHidden());
@@ -156,18 +159,18 @@ private slots:
         QCOMPARE(f->frameGeometry(), QRect(30, 20, 640, 480));
         QCOMPARE(f->cbSite->currentIndex(), 1);
         QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
-        QCOMPARE(f->FPagePos, 1);
+        QCOMPARE(f->settings().pagePos, 1);
         QCOMPARE(f->SG->Cells(1, 1), QString());      // the page is only selected
-        QVERIFY(f->FHideIconBar);
-        QVERIFY(!f->FHideInfo);
+        QVERIFY(f->settings().hideIconBar);
+        QVERIFY(!f->settings().hideInfo);
         QVERIFY(f->pnlButton->isHidden());
-        QCOMPARE(f->FTheme, 1);
-        QCOMPARE(f->FMailHost, QStringLiteral("127.0.0.1"));
-        QCOMPARE(f->FMailUser, QStringLiteral("nobody"));
-        QCOMPARE(f->FMailSign, QStringLiteral("first^second"));
-        QCOMPARE(f->FTimeout, 30000);
-        QVERIFY(f->FUseProxy);
-        QCOMPARE(f->FProxyAddr, QStringLiteral("10.0.0.9:8080"));
+        QCOMPARE(f->settings().theme, 1);
+        QCOMPARE(f->settings().mailHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(f->settings().mailUser, QStringLiteral("nobody"));
+        QCOMPARE(f->settings().mailSign, QStringLiteral("first^second"));
+        QCOMPARE(f->settings().timeoutMs, 30000);
+        QVERIFY(f->settings().useProxy);
+        QCOMPARE(f->settings().proxyAddr, QStringLiteral("10.0.0.9:8080"));
         f->close();
         const QString ini = read("config.ini");
         QVERIFY(ini.contains("TOP=20\r\nLEFT=30\r\nWIDTH=640\r\nHEIGHT=480"));
@@ -180,7 +183,7 @@ private slots:
         TForm1 *f = start();
         QCOMPARE(texts(), QStringList{QStringLiteral("'ten' は整数ではありません")});
         QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
-        QCOMPARE(f->FTheme, 0);                       // not read
+        QCOMPARE(f->settings().theme, 0);                       // not read
         QVERIFY(f->lblInfomation->text().isEmpty());  // later steps skipped
         QVERIFY(f->simg.isEmpty());
         QVERIFY(f->isEnabled());
@@ -243,7 +246,7 @@ private slots:
         QCOMPARE(sg->FixedRows(), 1);
         QCOMPARE(sg->Row(), 1);
         QCOMPARE(f->lblTitle->text(), QStringLiteral("two, with comma -- 2 件"));
-        QCOMPARE(f->FPagePos, 1);
+        QCOMPARE(f->settings().pagePos, 1);
         const int w2 = std::max({sg->TextWidth("anonymity"), sg->TextWidth("anonymous"), sg->TextWidth("transparent")}) + 4;
         QCOMPARE(sg->ColWidths(2), w2);
         QCOMPARE(sg->ColWidths(1), sg->width() - 36 - w2 - 23);
@@ -424,13 +427,15 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->FMailHost = QStringLiteral("smtp.example.org");
+        f->resize(612, 498);
+        QTRY_COMPARE(f->width(), 612);
+        const QByteArray width = "WIDTH=" + QByteArray::number(f->frameGeometry().width()) + "\r\n";
         if (menu)
             f->Exit1->trigger();
         else
             QTest::mouseClick(f->ipExit, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!f->isVisible());
-        QVERIFY(read("config.ini").contains("HOST=smtp.example.org"));
+        QVERIFY(read("config.ini").contains(QString::fromLatin1(width)));
     }
 
     void aboutBoxOpensTheHomePage()
@@ -457,13 +462,18 @@ private slots:
     void themes()
     {
         QFETCH(int, theme);
+        // From the desktop theme at start to the one chosen in the dialog,
+        // with both panels hidden, through "更新".
+        put("config.ini", "[VIEW]\r\nTHEME=1\r\n");
         TForm1 *f = start();
-        f->FTheme = 1;
-        f->ApplyViewOptions();
-        f->FTheme = theme;
-        f->FHideIconBar = true;
-        f->FHideInfo = true;
-        f->ApplyViewOptions();
+        TfmStatus *dialog = f->fmStatus();
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->cbThema->setCurrentIndex(theme);
+            dialog->chIcon->setChecked(true);
+            dialog->chInfo->setChecked(true);
+            dialog->Button1->click();
+        });
+        f->miConfig->trigger();
         const QPalette system = QApplication::palette();
         const QColor P = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
         const QColor T = theme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);

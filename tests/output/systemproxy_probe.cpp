@@ -1,6 +1,6 @@
 // Runs one system proxy operation: "set TEXT" or "off".
 // Exit status 0 when it was stored, 1 when it was not, 2 for bad arguments.
-#include "SystemProxy.h"
+#include "output/SystemProxy.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "ListExport.h"
-#include "PacScript.h"
-#include "TextCodec.h"
+#include "output/ListExport.h"
+#include "output/PacScript.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QJsonArray>

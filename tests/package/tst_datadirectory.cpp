@@ -1,7 +1,7 @@
 // A new data directory receives the default catalogue; a user's files are
 // never replaced.
-#include "DataDirectory.h"
-#include "TestFiles.h"
+#include "catalogue/DataDirectory.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // time against loopback ports, the desktop proxy setting read back with the
 // gsettings tool, PAC and list export, the clipboard, and browser hand-off.
 
-#include "PageListView.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "StringGridEx.h"
-#include "TestFiles.h"
-#include "TextCodec.h"
-#include "untMain.h"
+#include "shell/PageListView.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "components/StringGridEx.h"
+#include "support/TestFiles.h"
+#include "common/TextCodec.h"
+#include "shell/untMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "HttpFixture.h"
+#include "refresh/HttpFixture.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // The page download: bodies byte for byte, failures with the network
 // library's text, the time-out, the size limit, the proxy and its bypass.
-#include "DownloadError.h"
-#include "HttpFixture.h"
-#include "PageDownloader.h"
-#include "ProxySetting.h"
+#include "download/DownloadError.h"
+#include "refresh/HttpFixture.h"
+#include "download/PageDownloader.h"
+#include "download/ProxySetting.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>

@@ -1,14 +1,14 @@
 // End to end with the real splitter library: a proxy table page fetched from
 // loopback becomes the page's table; the parts of a multi-part page are
 // merged and numbered.
-#include "HttpFixture.h"
-#include "PageListView.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "StringGridEx.h"
-#include "TextCodec.h"
-#include "TextFile.h"
-#include "untMain.h"
+#include "refresh/HttpFixture.h"
+#include "shell/PageListView.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "components/StringGridEx.h"
+#include "common/TextCodec.h"
+#include "common/TextFile.h"
+#include "shell/untMain.h"
 
 #include <QComboBox>
 #include <QDir>

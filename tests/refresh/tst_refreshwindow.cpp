@@ -2,15 +2,15 @@
 // the merge, the messages, the update of all pages, the guard against a
 // second refresh, closing during a download and the list from a text file.
 // Pages come from a loopback server; the splitter is the tests' own library.
-#include "HttpFixture.h"
-#include "IniFile.h"
-#include "PageListView.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "StringGridEx.h"
-#include "TestFiles.h"
-#include "TextCodec.h"
-#include "untMain.h"
+#include "refresh/HttpFixture.h"
+#include "common/IniFile.h"
+#include "shell/PageListView.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "components/StringGridEx.h"
+#include "support/TestFiles.h"
+#include "common/TextCodec.h"
+#include "shell/untMain.h"
 
 #include <QApplication>
 #include <QComboBox>

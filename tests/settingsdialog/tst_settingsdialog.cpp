@@ -2,12 +2,12 @@
 // on every close, the settings file across a restart, and the view options
 // that only "更新" applies at once.
 
-#include "IniFile.h"
-#include "Panel.h"
-#include "ProgramBlock.h"
-#include "Prompts.h"
-#include "untMain.h"
-#include "untStatus.h"
+#include "common/IniFile.h"
+#include "shell/Panel.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,8 +237,8 @@ void TestSettingsDialog::fillsFromSettingsFile()
 
     // Closed without touching anything: the fields take what was shown.
     QVERIFY(runDialog([](TfmStatus &) {}, Close::Cancel));
-    QCOMPARE(form()->FTheme, themeStored);
-    QCOMPARE(form()->FTimeout, timeoutStored);
+    QCOMPARE(form()->settings().theme, themeStored);
+    QCOMPARE(form()->settings().timeoutMs, timeoutStored);
     exitProgram();
 
     const IniFile after(QStringLiteral("config.ini"));
@@ -286,15 +286,15 @@ void TestSettingsDialog::editsReachFieldsAndFileOnEveryClose()
     QVERIFY(!dialog()->isVisible());
 
     TForm1 *f = form();
-    QCOMPARE(f->FHideIconBar, true);
-    QCOMPARE(f->FHideInfo, true);
-    QCOMPARE(f->FTheme, 1);
-    QCOMPARE(f->FMailHost, QStringLiteral("smtp.例.jp"));
-    QCOMPARE(f->FMailUser, QStringLiteral(" 太郎 "));
-    QCOMPARE(f->FMailSign, QStringLiteral("first^second"));
-    QCOMPARE(f->FTimeout, 12300);
-    QCOMPARE(f->FUseProxy, true);
-    QCOMPARE(f->FProxyAddr, QStringLiteral("127.0.0.1:3128"));
+    QCOMPARE(f->settings().hideIconBar, true);
+    QCOMPARE(f->settings().hideInfo, true);
+    QCOMPARE(f->settings().theme, 1);
+    QCOMPARE(f->settings().mailHost, QStringLiteral("smtp.例.jp"));
+    QCOMPARE(f->settings().mailUser, QStringLiteral(" 太郎 "));
+    QCOMPARE(f->settings().mailSign, QStringLiteral("first^second"));
+    QCOMPARE(f->settings().timeoutMs, 12300);
+    QCOMPARE(f->settings().useProxy, true);
+    QCOMPARE(f->settings().proxyAddr, QStringLiteral("127.0.0.1:3128"));
     exitProgram();
 
     const IniFile ini(QStringLiteral("config.ini"));
@@ -350,8 +350,8 @@ void TestSettingsDialog::viewOptionsOnlyAfterUpdate()
             d.cbThema->setCurrentIndex(1);
         },
         way));
-    QCOMPARE(f->FTheme, 1);
-    QCOMPARE(f->FHideIconBar, true);
+    QCOMPARE(f->settings().theme, 1);
+    QCOMPARE(f->settings().hideIconBar, true);
     QCOMPARE(f->pnlHead->Color(), applied ? system : QColor(Qt::black));
     QCOMPARE(f->pnlButton->isHidden(), applied);
     QCOMPARE(f->pnlMsg->isHidden(), applied);
@@ -368,7 +368,7 @@ void TestSettingsDialog::viewOptionsOnlyAfterUpdate()
     QCOMPARE(f->pnlButton->isHidden(), false);
     QCOMPARE(f->pnlMsg->isHidden(), true);
     QVERIFY(runDialog([](TfmStatus &d) { d.cbThema->setCurrentIndex(-1); }, Close::Update));
-    QCOMPARE(f->FTheme, -1);
+    QCOMPARE(f->settings().theme, -1);
     QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
 }
 
@@ -417,7 +417,7 @@ void TestSettingsDialog::timeOutEdit()
         Close::Escape));
     if (tabAway)
         QCOMPARE(seen, shown);
-    QCOMPARE(form()->FTimeout, stored);
+    QCOMPARE(form()->settings().timeoutMs, stored);
     QCOMPARE(dialog()->edTimeOut->text(), shown);
 
     // The arrows step by 100 and stop at the ends.
@@ -432,7 +432,7 @@ void TestSettingsDialog::timeOutEdit()
         },
         Close::Update));
     QCOMPARE(seen, QStringLiteral("60000"));
-    QCOMPARE(form()->FTimeout, 150);
+    QCOMPARE(form()->settings().timeoutMs, 150);
 }
 
 // --- the proxy address and the pages ----------------------------------------------
@@ -451,8 +451,8 @@ void TestSettingsDialog::proxyAddressFollowsTick()
             QCOMPARE(d.edtTranProxy->text(), QStringLiteral("10.0.0.1:80"));
         },
         Close::Update));
-    QCOMPARE(form()->FUseProxy, false);
-    QCOMPARE(form()->FProxyAddr, QStringLiteral("10.0.0.1:80"));
+    QCOMPARE(form()->settings().useProxy, false);
+    QCOMPARE(form()->settings().proxyAddr, QStringLiteral("10.0.0.1:80"));
     QVERIFY(!d->edtTranProxy->isEnabled());
 
     // Ticked with an empty address: stored empty, no complaint.
@@ -463,8 +463,8 @@ void TestSettingsDialog::proxyAddressFollowsTick()
             d.edtTranProxy->clear();
         },
         Close::Update));
-    QCOMPARE(form()->FUseProxy, true);
-    QCOMPARE(form()->FProxyAddr, QString());
+    QCOMPARE(form()->settings().useProxy, true);
+    QCOMPARE(form()->settings().proxyAddr, QString());
     QVERIFY(m_prompts.isEmpty());
 }
 

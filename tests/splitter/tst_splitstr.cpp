@@ -1,5 +1,5 @@
-#include "SplitStr.h"
-#include "TextCodec.h"
+#include "splitter/SplitStr.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>

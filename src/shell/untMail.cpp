@@ -1,11 +1,13 @@
-#include "untMail.h"
+#include "shell/untMail.h"
 
-#include "Fonts.h"
-#include "MailMessage.h"
-#include "MailRemailerList.h"
-#include "Named.h"
-#include "SmtpClient.h"
-#include "untMain.h"
+#include "shell/Messages.h"
+#include "shell/Fonts.h"
+#include "catalogue/Catalogue.h"
+#include "output/MailMessage.h"
+#include "output/MailRemailerList.h"
+#include "shell/Named.h"
+#include "output/SmtpClient.h"
+#include "shell/Guard.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -14,13 +16,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 namespace {
 
-const QString kNoInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
-const QString kSent = QStringLiteral("メールを送信しました。");
-const QString kNoRemailer = QStringLiteral("転送メールアドレスが選択されていません。");
 
 QFrame *bevel(QWidget *parent, const char *name, int top, int height)
 {
@@ -39,8 +39,8 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 
 }
 
-TfmMail::TfmMail(TForm1 &form, QWidget *parent)
-    : QDialog(parent), m_form(form)
+TfmMail::TfmMail(const AppSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("fmMail"));
     setWindowTitle(QStringLiteral("転送メール発射！"));
@@ -78,16 +78,18 @@ TfmMail::TfmMail(TForm1 &form, QWidget *parent)
 
     smtp = named(new SmtpClient(this), "smtp");
 
-    connect(Button1, &QPushButton::clicked, this, [this] { m_form.guard([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { m_form.guard([this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button2Click(); }); });
 
     // Closing the main window ends a send that is waiting.
-    m_form.installEventFilter(this);
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 TfmMail::~TfmMail()
 {
-    m_form.removeEventFilter(this);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
 }
 
 void TfmMail::showEvent(QShowEvent *event)
@@ -96,15 +98,17 @@ void TfmMail::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // Over the centre of the main window.
-    QRect r = frameGeometry();
-    r.moveCenter(m_form.frameGeometry().center());
-    move(r.topLeft());
-    m_form.guard([this] { FormShow(); });
+    if (parentWidget()) {
+        QRect r = frameGeometry();
+        r.moveCenter(parentWidget()->frameGeometry().center());
+        move(r.topLeft());
+    }
+    guarded(this, [this] { FormShow(); });
 }
 
 void TfmMail::FormShow()
 {
-    const QString file = MailRemailerList::fileName();
+    const QString file = Catalogue().remailerListFile();
     if (!QFile::exists(file))
         return;
     const QStringList items = MailRemailerList::items(file);
@@ -119,7 +123,7 @@ void TfmMail::Button1Click()
     if (m_sending)
         return;
     if (edTo->text().trimmed().isEmpty() || mmBody->toPlainText().trimmed().isEmpty()) {
-        Prompts::information(this, kNoInput);
+        Prompts::information(this, Messages::noMailInput);
         return;
     }
     m_sending = true;
@@ -136,19 +140,19 @@ void TfmMail::Button1Click()
         Prompts::plain(this, e.message());
         return;
     }
-    Prompts::information(this, kSent);
+    Prompts::information(this, Messages::mailSent);
 }
 
 void TfmMail::send()
 {
     smtp->closeLeftover();
-    smtp->setTimeout(m_form.FTimeout);
-    smtp->connectToServer(m_form.FMailHost, m_form.FMailUser);
+    smtp->setTimeout(m_settings.timeoutMs);
+    smtp->connectToServer(m_settings.mailHost, m_settings.mailUser);
     if (cbTrans1->currentIndex() < 0)
-        throw SmtpError(kNoRemailer);
+        throw SmtpError(Messages::noRemailerChosen);
     const MailMessage message = MailMessage::forwarding(
         QStringLiteral(VELVARO_MAIL_SENDER), cbTrans1->currentText(), edTo->text(),
-        mmBody->toPlainText(), m_form.FMailSign);
+        mmBody->toPlainText(), m_settings.mailSign);
     smtp->sendMail(message);
     smtp->disconnectFromServer();
 }
@@ -166,7 +170,7 @@ void TfmMail::done(int result)
 
 bool TfmMail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_form && event->type() == QEvent::Close && m_sending) {
+    if (watched == parentWidget() && event->type() == QEvent::Close && m_sending) {
         smtp->cancel();
         reject();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -9,14 +11,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class SmtpClient;
-class TForm1;
 
 // The forwarding-mail dialog: pick a remailer, type the recipient and the
 // text, send. Created once; what was typed stays between showings.
 class TfmMail : public QDialog {
     Q_OBJECT
 public:
-    TfmMail(TForm1 &form, QWidget *parent = nullptr);
+    // A send reads the mail and time-out settings as they stand then.
+    explicit TfmMail(const AppSettings &settings, QWidget *parent = nullptr);
     ~TfmMail() override;
 
     void FormShow();
@@ -48,6 +50,6 @@ protected:
 private:
     void send();
 
-    TForm1 &m_form;
+    const AppSettings &m_settings;
     bool m_sending = false;
 };

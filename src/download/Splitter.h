@@ -1,5 +1,7 @@
 #pragma once
 
+#include "splitter/SplitStr.h"
+
 #include <QByteArray>
 #include <QLibrary>
 #include <QString>
@@ -10,7 +12,8 @@
 // page. Loaded by absolute path, never found by a bare name.
 class Splitter {
 public:
-    using Function = int32_t (*)(const char *text, int32_t pageId);
+    // The library's own pointer type, calling convention included.
+    using Function = SplitStrFunction;
 
     // The library's file name beside the executable in dir.
     static QString libraryPath(const QString &dir);

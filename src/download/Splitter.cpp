@@ -1,4 +1,4 @@
-#include "Splitter.h"
+#include "download/Splitter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,95 @@
+#include "settings/AppSettings.h"
+
+#include "common/IniFile.h"
+#include "common/Numbers.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kForm = QStringLiteral("FORM");
+const QString kSite = QStringLiteral("SITE");
+const QString kView = QStringLiteral("VIEW");
+const QString kMail = QStringLiteral("MAIL");
+const QString kTran = QStringLiteral("TRAN");
+
+// Reads the keys in order; a strict number that is not one ends the reading.
+class Reader {
+public:
+    Reader(const IniFile &ini, AppSettings::Loaded &out) : m_ini(ini), m_out(out) {}
+
+    template <typename F> void number(const QString &section, const char *key, const char *def, F &&apply)
+    {
+        const QString text = m_ini.readString(section, QString::fromLatin1(key), QString::fromLatin1(def));
+        apply(strToInt(text));
+        ++m_out.read;
+    }
+    template <typename F> void value(F &&apply)
+    {
+        apply();
+        ++m_out.read;
+    }
+
+private:
+    const IniFile &m_ini;
+    AppSettings::Loaded &m_out;
+};
+
+}
+
+QString AppSettings::filePath()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("config.ini"));
+}
+
+AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &start)
+{
+    Loaded out{start, 0, std::nullopt};
+    AppSettings &s = out.settings;
+    const IniFile ini(path);
+    Reader r(ini, out);
+    try {
+        r.number(kForm, "TOP", "0", [&](int v) { s.window.moveTop(v); });
+        r.number(kForm, "LEFT", "0", [&](int v) { s.window.moveLeft(v); });
+        r.number(kForm, "WIDTH", "700", [&](int v) { s.window.setWidth(v); });
+        r.number(kForm, "HEIGHT", "540", [&](int v) { s.window.setHeight(v); });
+        r.number(kSite, "SITE", "0", [&](int v) { s.site = v; });
+        r.number(kSite, "POS", "0", [&](int v) { s.pagePos = v; });
+        r.number(kSite, "POS", "0", [&](int v) { s.pagePos = v; });
+        r.value([&] { s.hideIconBar = ini.readBool(kView, QStringLiteral("ICON"), false); });
+        r.value([&] { s.hideInfo = ini.readBool(kView, QStringLiteral("INFO"), false); });
+        r.number(kView, "THEME", "0", [&](int v) { s.theme = v; });
+        r.value([&] { s.mailHost = ini.readString(kMail, QStringLiteral("HOST"), QStringLiteral("127.0.0.1")); });
+        r.value([&] { s.mailUser = ini.readString(kMail, QStringLiteral("USER"), QStringLiteral("nobody")); });
+        r.value([&] { s.mailSign = ini.readString(kMail, QStringLiteral("SIGN"), QString()); });
+        r.value([&] {
+            s.timeoutMs = strToIntDef(ini.readString(kSite, QStringLiteral("TIMEOUT"), QStringLiteral("30000")), 30000);
+        });
+        r.value([&] { s.useProxy = ini.readBool(kTran, QStringLiteral("USE"), false); });
+        r.value([&] { s.proxyAddr = ini.readString(kTran, QStringLiteral("ADDR"), QString()); });
+    } catch (const AppError &e) {
+        out.error = e;
+    }
+    return out;
+}
+
+void AppSettings::save(const QString &path) const
+{
+    IniFile ini(path);
+    ini.setInteger(kForm, QStringLiteral("TOP"), window.top());
+    ini.setInteger(kForm, QStringLiteral("LEFT"), window.left());
+    ini.setInteger(kForm, QStringLiteral("WIDTH"), window.width());
+    ini.setInteger(kForm, QStringLiteral("HEIGHT"), window.height());
+    ini.setInteger(kSite, QStringLiteral("SITE"), site);
+    ini.setInteger(kSite, QStringLiteral("POS"), pagePos);
+    ini.setBool(kView, QStringLiteral("ICON"), hideIconBar);
+    ini.setBool(kView, QStringLiteral("INFO"), hideInfo);
+    ini.setInteger(kView, QStringLiteral("THEME"), theme);
+    ini.setString(kMail, QStringLiteral("HOST"), mailHost);
+    ini.setString(kMail, QStringLiteral("USER"), mailUser);
+    ini.setString(kMail, QStringLiteral("SIGN"), mailSign);
+    ini.setInteger(kSite, QStringLiteral("TIMEOUT"), timeoutMs);
+    ini.setBool(kTran, QStringLiteral("USE"), useProxy);
+    ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    ini.save();
+}
