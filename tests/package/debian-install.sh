@@ -23,6 +23,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/velvaro-debian.XXXXXX")
 program_pid=
 debian_job=
 cleanup() {
+  set +e
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$debian_job" ] && wait "$debian_job" 2>/dev/null
   stop_display

@@ -12,6 +12,7 @@ source "$here/display.sh"
 work=$(mktemp -d)
 program_pid=
 cleanup() {
+  set +e
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   stop_display
   rm -rf "$work"
