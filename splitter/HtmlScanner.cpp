@@ -1,5 +1,7 @@
 #include "HtmlScanner.h"
 
+#include "JsonList.h"
+#include "PageText.h"
 #include "TagGuard.h"
 
 #include <libxml/HTMLparser.h>
@@ -7,6 +9,7 @@
 #include <libxml/xmlerror.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,28 +69,6 @@ Kind kindOf(const char *n)
     return isBlock(n) ? Kind::Block : Kind::Other;
 }
 
-// style="display:none", style="visibility:hidden" or the hidden attribute.
-bool hiddenByAttributes(const char *const *atts)
-{
-    if (!atts)
-        return false;
-    for (int i = 0; atts[i] && i < 2 * TagGuard::MaxAttributes + 2; i += 2) {
-        const char *name = atts[i];
-        const char *value = atts[i + 1];
-        if (std::strcmp(name, "hidden") == 0)
-            return true;
-        if (!value || std::strcmp(name, "style") != 0)
-            continue;
-        std::string v;
-        for (const char *p = value; *p && v.size() < 512; ++p)
-            if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
-                v += static_cast<char>((*p >= 'A' && *p <= 'Z') ? *p - 'A' + 'a' : *p);
-        if (v.find("display:none") != std::string::npos || v.find("visibility:hidden") != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // The scanner whose parse is running on this thread (libxml2 resets the
 // context's own user fields when a read starts).
 thread_local HtmlScanner *t_scanner = nullptr;
@@ -103,7 +84,10 @@ void onCharacters(void *ctx, const xmlChar *text, int len)
 {
     self(ctx)->characters(reinterpret_cast<const char *>(text), len);
 }
-void onIgnored(void *, const xmlChar *, int) {}
+void onRawText(void *ctx, const xmlChar *text, int len)
+{
+    self(ctx)->rawText(reinterpret_cast<const char *>(text), len);
+}
 void onError(void *, xmlErrorPtr) {}
 
 // The page on its way to libxml2, through the TagGuard. What a stopped
@@ -176,7 +160,8 @@ void HtmlScanner::flushRow(Table &t)
 {
     flushCell(t);
     if (t.used)
-        m_collector.row(std::span<const std::string>(t.cells.data(), t.used), t.columns);
+        m_collector.row(std::span<const std::string>(t.cells.data(), t.used),
+                        std::span<const unsigned char>(t.scripted.data(), t.used), t.columns);
     t.used = 0;
     t.inRow = false;
 }
@@ -200,13 +185,57 @@ void HtmlScanner::separate()
     }
 }
 
+// style, class and id against the page's rules, and the hidden attribute.
+bool HtmlScanner::hides(const char *name, const char *const *atts) const
+{
+    std::string_view style, classes, id;
+    bool hiddenAttribute = false;
+    for (int i = 0; atts[i] && i < 2 * TagGuard::MaxAttributes + 2; i += 2) {
+        const char *attribute = atts[i];
+        const char *value = atts[i + 1] ? atts[i + 1] : "";
+        if (std::strcmp(attribute, "style") == 0)
+            style = value;
+        else if (std::strcmp(attribute, "class") == 0)
+            classes = value;
+        else if (std::strcmp(attribute, "id") == 0)
+            id = value;
+        else if (std::strcmp(attribute, "hidden") == 0)
+            hiddenAttribute = true;
+    }
+    return m_rules.hides(name, classes, id, style, hiddenAttribute);
+}
+
+// A run of text that held markup ends at the next tag: a table in it is
+// read, with those of the other runs, as a page once this one is done.
+void HtmlScanner::endEscapedText()
+{
+    if (!m_escaping)
+        return;
+    m_escaping = false;
+    if (pagetext::holdsTableMarkup(m_escaped)) {
+        m_innerPage += m_escaped;
+        m_innerPage += '\n';
+    }
+    m_escaped.clear();
+}
+
 void HtmlScanner::startElement(const char *name, const char *const *attributes)
 {
     const Kind kind = kindOf(name);
-    const bool hidden = kind == Kind::Hidden || (attributes && hiddenByAttributes(attributes));
+    const bool inHidden = m_hiddenDepth > 0;
+    const bool hidden = kind == Kind::Hidden || (attributes && !inHidden && hides(name, attributes));
     m_hidden.push_back(hidden);
     if (hidden)
         ++m_hiddenDepth;
+    endEscapedText();
+    if (kind == Kind::Hidden) {
+        m_raw = std::strcmp(name, "script") == 0 ? Raw::Script : std::strcmp(name, "style") == 0 ? Raw::Style : Raw::None;
+        m_script.clear();
+        if (m_raw == Raw::Script && !m_tables.empty() && m_tables.back().inCell)
+            m_tables.back().scripted[m_tables.back().used] = 1;
+    }
+    // Hidden elements take their line breaks with them.
+    const bool shown = !inHidden && !hidden;
 
     auto *ctxt = static_cast<htmlParserCtxtPtr>(m_ctxt);
     if (ctxt && ctxt->nameNr > MaxDepth && kind != Kind::Hidden && !m_restart) {
@@ -228,7 +257,8 @@ void HtmlScanner::startElement(const char *name, const char *const *attributes)
 
     switch (kind) {
     case Kind::Table:
-        separate();
+        if (shown)
+            separate();
         m_tables.emplace_back();
         break;
     case Kind::Row: {
@@ -249,15 +279,19 @@ void HtmlScanner::startElement(const char *name, const char *const *attributes)
             --t.used;
             t.cells[t.used] += ' ';
         } else {
-            if (t.cells.size() <= t.used)
+            if (t.cells.size() <= t.used) {
                 t.cells.resize(t.used + 1);
+                t.scripted.resize(t.used + 1);
+            }
             t.cells[t.used].clear();
+            t.scripted[t.used] = 0;
         }
         break;
     }
     case Kind::Break:
     case Kind::Block:
-        separate();
+        if (shown)
+            separate();
         break;
     case Kind::Hidden:
     case Kind::Other:
@@ -267,18 +301,23 @@ void HtmlScanner::startElement(const char *name, const char *const *attributes)
 
 void HtmlScanner::endElement(const char *name)
 {
+    bool wasHidden = false;
     if (!m_hidden.empty()) {
-        if (m_hidden.back())
+        wasHidden = m_hidden.back();
+        if (wasHidden)
             --m_hiddenDepth;
         m_hidden.pop_back();
     }
+    const bool shown = !wasHidden && m_hiddenDepth == 0;
+    endEscapedText();
     switch (kindOf(name)) {
     case Kind::Table:
         if (!m_tables.empty()) {
             flushRow(m_tables.back());
             m_tables.pop_back();
         }
-        separate();
+        if (shown)
+            separate();
         break;
     case Kind::Row:
         if (!m_tables.empty())
@@ -289,17 +328,40 @@ void HtmlScanner::endElement(const char *name)
             flushCell(m_tables.back());
         break;
     case Kind::Block:
-        separate();
+        if (shown)
+            separate();
+        break;
+    case Kind::Hidden:
+        if (m_raw == Raw::Script && m_script.find_first_of("[{") != std::string::npos)
+            jsonlist::scanScript(m_script, m_collector);
+        m_raw = Raw::None;
+        m_script.clear();
         break;
     default:
         break;
     }
 }
 
+void HtmlScanner::rawText(const char *text, int len)
+{
+    // Style blocks were read before the page; scripts are kept for their
+    // data (within reason).
+    if (m_raw == Raw::Script && len > 0 && m_script.size() < (size_t(1) << 22))
+        m_script.append(text, size_t(len));
+}
+
 void HtmlScanner::characters(const char *text, int len)
 {
     if (m_hiddenDepth > 0 || len <= 0)
         return;
+    if (!m_isInner) {
+        if (m_escaping)
+            m_escaped.append(text, size_t(len));
+        else if (std::memchr(text, '<', size_t(len))) {
+            m_escaping = true;
+            m_escaped.assign(text, size_t(len));
+        }
+    }
     if (std::string *c = openCell()) {
         const size_t start = c->size();
         c->append(text, size_t(len));
@@ -326,6 +388,7 @@ void HtmlScanner::characters(const char *text, int len)
 
 void HtmlScanner::scan(std::string_view utf8)
 {
+    m_rules.readPage(utf8);
     xmlInitParser();
     htmlParserCtxtPtr ctxt = htmlNewParserCtxt();
     if (!ctxt)
@@ -336,7 +399,7 @@ void HtmlScanner::scan(std::string_view utf8)
     sax.endElement = onEnd;
     sax.characters = onCharacters;
     sax.ignorableWhitespace = onCharacters;
-    sax.cdataBlock = onIgnored; // script and style text
+    sax.cdataBlock = onRawText; // script and style text
     sax.initialized = XML_SAX2_MAGIC;
     sax.serror = onError;
     std::memcpy(ctxt->sax, &sax, sizeof sax);
@@ -352,6 +415,7 @@ void HtmlScanner::scan(std::string_view utf8)
         | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOIMPLIED | HTML_PARSE_NODEFDTD;
     Feed feed;
     feed.data = utf8;
+    feed.guard.keepSelectors(!m_rules.empty());
     while (true) {
         m_restart = false;
         htmlDocPtr doc = htmlCtxtReadIO(ctxt, readFeed, closeFeed, &feed, nullptr, "UTF-8", options);
@@ -365,6 +429,7 @@ void HtmlScanner::scan(std::string_view utf8)
         m_restartTail.clear();
         m_hidden.clear();
         m_hiddenDepth = 0;
+        m_raw = Raw::None;
     }
     xmlSetStructuredErrorFunc(oldContext, oldHandler);
     t_scanner = outer;
@@ -376,4 +441,7 @@ void HtmlScanner::scan(std::string_view utf8)
         flushRow(m_tables.back());
         m_tables.pop_back();
     }
+    endEscapedText();
+    if (!m_innerPage.empty())
+        HtmlScanner(m_collector, true).scan(std::exchange(m_innerPage, std::string()));
 }

@@ -2,6 +2,7 @@
 
 #include "HostPort.h"
 #include "ListCollector.h"
+#include "PageText.h"
 #include "Words.h"
 
 #include <string>
@@ -13,8 +14,10 @@ namespace {
 using words::Anonymity;
 
 enum class Field { Other, Host, Port, Anonymity, Type };
+enum class Mode { Document, Script };
 
-Field fieldOf(std::string_view key)
+// A member name in lower case without separators ("Proxy_IP" -> "proxyip").
+std::string normalised(std::string_view key)
 {
     std::string k;
     for (char c : key) {
@@ -22,10 +25,32 @@ Field fieldOf(std::string_view key)
             continue;
         k += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         if (k.size() > 20)
-            return Field::Other;
+            break;
     }
+    return k;
+}
+
+// A member whose value lists proxies ("data", "proxies", "socks5"), as
+// against one about something else ("export_address", "geolocation").
+bool listsProxies(std::string_view key)
+{
+    const std::string k = normalised(key);
+    if (k.find("prox") != std::string::npos || k.find("socks") != std::string::npos)
+        return true;
+    for (std::string_view l : {"list", "lista", "data", "items", "result", "results", "response", "rows", "records",
+                               "entries", "servers", "http", "https", "ips", "all"})
+        if (k == l)
+            return true;
+    return false;
+}
+
+Field fieldOf(std::string_view key)
+{
+    const std::string k = normalised(key);
+    if (k.size() > 20)
+        return Field::Other;
     for (std::string_view h : {"ip", "host", "ipaddress", "ipaddr", "addr", "address", "server", "hostname",
-                               "proxy", "proxyip", "proxyhost", "proxyaddress", "proxyurl", "url"})
+                               "proxy", "proxyip", "proxyhost", "proxyaddress", "proxyurl", "url", "ipport", "hostport"})
         if (k == h)
             return Field::Host;
     if (k == "port" || k == "proxyport")
@@ -55,17 +80,25 @@ struct Frame {
     bool afterColon = false;
     int owner = -1;      // array: index of the object frame it belongs to
     Field ownerField = Field::Other;
+    bool lists = true;   // the value of a member about proxies, or no member's
     Object values;
 };
 
+bool isIPv4(const std::string &host) { return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos; }
+
 class Scanner {
 public:
-    Scanner(std::string_view text, ListCollector &collector) : m_text(text), m_out(collector) {}
+    Scanner(std::string_view text, ListCollector &collector, Mode mode, const PageReader &readPage)
+        : m_text(text), m_out(collector), m_mode(mode), m_readPage(readPage)
+    {
+    }
 
     void run()
     {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
+            if (c == '/' && m_mode == Mode::Script && skipComment())
+                continue;
             switch (c) {
             case '{':
             case '[':
@@ -108,6 +141,24 @@ public:
     }
 
 private:
+    // A comment in a script: "//" to the line end, "/*" to "*/".
+    bool skipComment()
+    {
+        if (m_pos + 1 >= m_text.size())
+            return false;
+        if (m_text[m_pos + 1] == '/') {
+            const size_t nl = m_text.find('\n', m_pos);
+            m_pos = nl == std::string_view::npos ? m_text.size() : nl;
+            return true;
+        }
+        if (m_text[m_pos + 1] == '*') {
+            const size_t end = m_text.find("*/", m_pos + 2);
+            m_pos = end == std::string_view::npos ? m_text.size() : end + 2;
+            return true;
+        }
+        return false;
+    }
+
     void open(bool object)
     {
         if (m_stack.size() >= 512) {
@@ -116,14 +167,20 @@ private:
         }
         Frame f;
         f.object = object;
-        if (!m_stack.empty() && !object) {
+        if (!m_stack.empty()) {
             Frame &parent = m_stack.back();
             if (parent.object && parent.afterColon) {
-                f.owner = int(m_stack.size()) - 1;
-                f.ownerField = fieldOf(parent.key);
+                f.lists = listsProxies(parent.key);
+                if (!object) {
+                    f.owner = int(m_stack.size()) - 1;
+                    f.ownerField = fieldOf(parent.key);
+                }
             } else if (!parent.object) {
-                f.owner = parent.owner;
-                f.ownerField = parent.ownerField;
+                f.lists = parent.lists;
+                if (!object) {
+                    f.owner = parent.owner;
+                    f.ownerField = parent.ownerField;
+                }
             }
         }
         m_stack.push_back(std::move(f));
@@ -143,26 +200,55 @@ private:
             m_stack.back().afterColon = false;
             m_stack.back().key.clear();
         }
-        if (!f.object)
+        if (!f.object || !f.lists)
             return;
         const Object &o = f.values;
         Anonymity a = words::isSocks(o.type) ? o.type : o.anonymity;
         if (a == Anonymity::Unknown)
             a = o.scheme;
-        if (!o.host.empty() && o.port)
+        // In a script only addresses count: "server" and "port" of some
+        // configuration are no proxy.
+        const bool script = m_mode == Mode::Script;
+        if (!o.host.empty() && o.port && (!script || isIPv4(o.host)))
             m_out.add(o.host, o.port, a);
-        else if (!o.hostPort.empty())
+        else if (!o.hostPort.empty() && (!script || isIPv4(o.hostPort)))
             m_out.add(o.hostPort, o.hostPortPort, a);
     }
 
+    // A string value; one that holds a page (table markup) is also read as
+    // one, whole.
     std::string readString(char quote)
     {
-        std::string s;
         ++m_pos;
+        size_t limit = 4096;
+        bool markup = false;
+        if (m_readPage) {
+            size_t end = m_pos;
+            while (end < m_text.size() && m_text[end] != quote) {
+                if (m_text[end] == '\\') {
+                    markup = markup || (m_text.substr(end + 1, 5) == "u003c" || m_text.substr(end + 1, 5) == "u003C");
+                    ++end;
+                } else if (m_text[end] == '<') {
+                    markup = true;
+                }
+                ++end;
+            }
+            if (markup)
+                limit = end - m_pos;
+        }
+        std::string s = decodeString(quote, limit);
+        if (markup && pagetext::holdsTableMarkup(s))
+            m_readPage(s);
+        return s;
+    }
+
+    std::string decodeString(char quote, size_t limit)
+    {
+        std::string s;
         while (m_pos < m_text.size() && m_text[m_pos] != quote) {
             char c = m_text[m_pos++];
             if (c != '\\' || m_pos >= m_text.size()) {
-                if (s.size() < 4096)
+                if (s.size() < limit)
                     s += c;
                 continue;
             }
@@ -176,9 +262,9 @@ private:
                 } else if (cp >= 0xD800 && cp <= 0xDFFF) {
                     cp = 0xFFFD;
                 }
-                if (s.size() < 4096)
+                if (s.size() < limit)
                     appendUtf8(s, cp ? cp : 0x20);
-            } else if (s.size() < 4096) {
+            } else if (s.size() < limit) {
                 s += (c == 'n' || c == 't' || c == 'r' || c == 'b' || c == 'f') ? ' ' : c;
             }
         }
@@ -232,7 +318,8 @@ private:
         if (m_ignored)
             return;
         if (m_stack.empty()) {
-            stray(v);
+            if (m_mode == Mode::Document)
+                m_out.line(v);
             return;
         }
         Frame &f = m_stack.back();
@@ -250,7 +337,8 @@ private:
             field = f.ownerField;
         }
         if (!target) {
-            stray(v);
+            if (!f.object && f.lists)
+                listEntry(v, quoted);
             return;
         }
         Object &o = *target;
@@ -272,7 +360,7 @@ private:
                 o.type = words::fromColumnCell(v);
             break;
         case Field::Other:
-            if (quoted && o.hostPort.empty())
+            if (quoted && o.hostPort.empty() && listsProxies(f.key))
                 setHostPort(o, v);
             break;
         }
@@ -295,11 +383,29 @@ private:
         return true;
     }
 
-    // A string outside any object: a list of "host:port" strings.
-    void stray(const std::string &v) { m_out.line(v); }
+    // An entry of a list about proxies: "host:port" strings. In a script
+    // only a whole "address:port" string is one.
+    void listEntry(const std::string &v, bool quoted)
+    {
+        if (m_mode == Mode::Document) {
+            m_out.line(v);
+            return;
+        }
+        if (!quoted)
+            return;
+        m_matches.clear();
+        hostport::findAll(v, m_matches);
+        const std::string_view whole = hostport::trim(v);
+        const size_t begin = size_t(whole.data() - v.data());
+        if (m_matches.size() == 1 && m_matches[0].begin == begin && m_matches[0].end == begin + whole.size()
+            && isIPv4(m_matches[0].host))
+            m_out.add(m_matches[0].host, m_matches[0].port, words::Anonymity::Unknown);
+    }
 
     std::string_view m_text;
     ListCollector &m_out;
+    Mode m_mode;
+    const PageReader &m_readPage;
     size_t m_pos = 0;
     std::vector<Frame> m_stack;
     size_t m_ignored = 0;
@@ -308,9 +414,15 @@ private:
 
 }
 
-void scan(std::string_view utf8, ListCollector &collector)
+void scan(std::string_view utf8, ListCollector &collector, const PageReader &readPage)
 {
-    Scanner(utf8, collector).run();
+    Scanner(utf8, collector, Mode::Document, readPage).run();
+}
+
+void scanScript(std::string_view script, ListCollector &collector)
+{
+    static const PageReader none;
+    Scanner(script, collector, Mode::Script, none).run();
 }
 
 }

@@ -54,15 +54,29 @@ Anonymity ListCollector::otherCells(std::span<const std::string> cells, const Co
     return Anonymity::Unknown;
 }
 
-void ListCollector::row(std::span<const std::string> cells, Columns &columns)
+// The cell at i, or an empty one.
+static std::string_view cellAt(std::span<const std::string> cells, int i)
+{
+    return (i >= 0 && size_t(i) < cells.size()) ? std::string_view(cells[size_t(i)]) : std::string_view();
+}
+
+void ListCollector::row(std::span<const std::string> cells, std::span<const unsigned char> scripted, Columns &columns)
 {
     if (cells.empty())
         return;
     bool found = false;
     if (columns.known())
         found = rowByColumns(cells, columns);
+    // An address under the address heading whose port cell shows nothing
+    // (a script writes it, or it is empty) has no port: no other cell is
+    // taken for it.
+    if (!found && columns.port >= 0 && hostport::trim(cellAt(cells, columns.port)).empty()) {
+        const int hostCol = columns.hostPort >= 0 ? columns.hostPort : columns.host;
+        if (hostCol >= 0 && !hostport::wholeHost(cellAt(cells, hostCol)).empty())
+            return;
+    }
     if (!found)
-        found = rowByCells(cells, columns);
+        found = rowByCells(cells, scripted, columns);
     if (found)
         return;
     // A heading row names the columns of the rows below it.
@@ -110,7 +124,7 @@ static std::string_view asciiForm(std::string_view cell, std::string &scratch)
 
 bool ListCollector::rowByColumns(std::span<const std::string> cells, const Columns &columns)
 {
-    auto cell = [&](int i) -> std::string_view { return (i >= 0 && size_t(i) < cells.size()) ? std::string_view(cells[i]) : std::string_view(); };
+    auto cell = [&](int i) { return cellAt(cells, i); };
     const int hostCol = columns.hostPort >= 0 ? columns.hostPort : columns.host;
     std::string hostScratch, portScratch;
     const std::string_view hostCell = asciiForm(cell(hostCol), hostScratch);
@@ -131,7 +145,8 @@ bool ListCollector::rowByColumns(std::span<const std::string> cells, const Colum
     return true;
 }
 
-bool ListCollector::rowByCells(std::span<const std::string> cells, const Columns &columns)
+bool ListCollector::rowByCells(std::span<const std::string> cells, std::span<const unsigned char> scripted,
+                               const Columns &columns)
 {
     m_joined.clear();
     for (const std::string &c : cells) {
@@ -154,6 +169,9 @@ bool ListCollector::rowByCells(std::span<const std::string> cells, const Columns
         if (host.empty())
             continue;
         for (size_t j = i + 1; j < cells.size(); ++j) {
+            // A cell whose port only a script writes ends the search.
+            if (j < scripted.size() && scripted[j] && hostport::trim(cells[j]).empty())
+                break;
             const int port = hostport::wholePort(asciiForm(cells[j], scratch));
             if (!port)
                 continue;

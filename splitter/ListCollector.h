@@ -28,7 +28,9 @@ public:
     };
 
     // A table row; may learn the table's columns from a heading row.
-    void row(std::span<const std::string> cells, Columns &columns);
+    // scripted[i] is set when cell i holds a script: its text is what the
+    // script would write, and never taken from another cell.
+    void row(std::span<const std::string> cells, std::span<const unsigned char> scripted, Columns &columns);
     // A line of text outside tables (or of a text file).
     void line(std::string_view text);
     // Room for the rows a page of this size may hold.
@@ -41,7 +43,7 @@ public:
 
 private:
     bool rowByColumns(std::span<const std::string> cells, const Columns &columns);
-    bool rowByCells(std::span<const std::string> cells, const Columns &columns);
+    bool rowByCells(std::span<const std::string> cells, std::span<const unsigned char> scripted, const Columns &columns);
     bool textMatches(std::string_view text, words::Anonymity columnAnonymity);
     bool textPairs(std::string_view text);
     words::Anonymity otherCells(std::span<const std::string> cells, const Columns &columns, int skip1, int skip2) const;

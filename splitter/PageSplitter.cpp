@@ -18,6 +18,19 @@ void scanLines(std::string_view text, ListCollector &collector)
     Lines::forEach(text, [&](std::string_view line) { collector.line(line); });
 }
 
+// An answer may carry pages of rows in its strings: they are read as one
+// page after the answer.
+void scanJson(std::string_view text, ListCollector &collector)
+{
+    std::string pages;
+    jsonlist::scan(text, collector, [&pages](std::string_view html) {
+        pages.append(html);
+        pages += '\n';
+    });
+    if (!pages.empty())
+        HtmlScanner(collector, true).scan(pages);
+}
+
 }
 
 static QByteArray tableOfText(const pagetext::Text &text, const Options &options);
@@ -38,7 +51,7 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
     collector.expect(text.utf8.size());
     switch (pagetext::kindOf(text.utf8)) {
     case pagetext::Kind::Json:
-        jsonlist::scan(text.utf8, collector);
+        scanJson(text.utf8, collector);
         if (collector.proxies().empty())
             scanLines(text.utf8, collector);
         break;

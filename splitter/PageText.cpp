@@ -370,6 +370,31 @@ static Text decode(std::string_view s, bool knownValid, bool)
     return text;
 }
 
+bool holdsTableMarkup(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const void *lt = std::memchr(text.data() + pos, '<', text.size() - pos);
+        if (!lt)
+            return false;
+        pos = size_t(static_cast<const char *>(lt) - text.data()) + 1;
+        if (pos + 2 >= text.size() || (text[pos] | 0x20) != 't')
+            continue;
+        const char c = char(text[pos + 1] | 0x20);
+        size_t end = pos + 2;
+        if (c == 'a' && text.size() - pos >= 5 && lowerAscii(text.substr(pos, 5)) == "table")
+            end = pos + 5;
+        else if (c != 'd' && c != 'r' && c != 'h')
+            continue;
+        if (end < text.size()) {
+            const char n = text[end];
+            if (n == '>' || n == ' ' || n == '\t' || n == '\n' || n == '\r' || n == '/')
+                return true;
+        }
+    }
+    return false;
+}
+
 Kind kindOf(std::string_view utf8)
 {
     size_t i = 0;

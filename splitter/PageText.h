@@ -32,4 +32,8 @@ Text decode(const char *text);
 enum class Kind { Html, Json, Plain };
 Kind kindOf(std::string_view utf8);
 
+// Table markup in a text ("<table", "<tr", "<td" or "<th" as a tag): an
+// answer that carries a page as escaped text.
+bool holdsTableMarkup(std::string_view text);
+
 }

@@ -19,7 +19,9 @@ void TagGuard::endTag(char *dst, size_t &out)
 void TagGuard::endName(char *dst, size_t &out)
 {
     const bool wanted = (m_nameLen == 5 && std::memcmp(m_name, "style", 5) == 0)
-        || (m_nameLen == 6 && std::memcmp(m_name, "hidden", 6) == 0);
+        || (m_nameLen == 6 && std::memcmp(m_name, "hidden", 6) == 0)
+        || (m_keepSelectors
+            && ((m_nameLen == 5 && std::memcmp(m_name, "class", 5) == 0) || (m_nameLen == 2 && std::memcmp(m_name, "id", 2) == 0)));
     m_keep = wanted && m_kept < MaxAttributes;
     if (!m_keep)
         return;

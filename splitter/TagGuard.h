@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // Copies HTML bytes on their way to the parser and keeps, of the attributes
-// of start tags, only the ones the scanner reads ("style" and "hidden"), at
-// most MaxAttributes of them. That spares libxml2 the work of copying every
+// of start tags, only the ones the scanner reads ("style", "hidden" and, on
+// pages with style rules, "class" and "id"), at most MaxAttributes of them. That spares libxml2 the work of copying every
 // class and link, and bounds its attribute bookkeeping: it compares every
 // attribute of a tag with every other one, so a tag with a million
 // attributes would keep it busy for hours. Comments and script or style
@@ -16,6 +16,8 @@ public:
     // Copies src to dst (room for n bytes) and returns the bytes written.
     size_t filter(const char *src, size_t n, char *dst);
     void reset() { *this = TagGuard(); }
+    // Also keep "class" and "id" (the page has style rules to match).
+    void keepSelectors(bool keep) { m_keepSelectors = keep; }
 
 private:
     enum class State { Text, Lt, Name, Tag, AttrName, AfterName, AfterEq, Quoted, Unquoted, Comment, Raw };
@@ -32,4 +34,5 @@ private:
     bool m_rawNext = false; // the tag being read opens script or style
     bool m_rawScript = true;
     int m_ltBang = 0;       // progress through "<!--"
+    bool m_keepSelectors = false;
 };

@@ -3,6 +3,8 @@
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 
+#include <QStringList>
+
 namespace PacScript {
 
 QString escaped(const QString &text)
@@ -28,12 +30,30 @@ QString escaped(const QString &text)
     return out;
 }
 
-QString build(const QStringList &proxies)
+namespace {
+
+QString entry(const ListedProxy &proxy)
+{
+    const QString address = escaped(proxy.address);
+    switch (proxy.kind) {
+    case ProxyKind::Socks5:
+        return QStringLiteral("SOCKS5 ") + address + QStringLiteral("; SOCKS ") + address + u';';
+    case ProxyKind::Socks4:
+        return QStringLiteral("SOCKS ") + address + u';';
+    case ProxyKind::Http:
+        break;
+    }
+    return QStringLiteral("PROXY ") + address + u';';
+}
+
+}
+
+QString build(const ProxyList &proxies)
 {
     QStringList entries;
-    for (const QString &p : proxies)
-        if (!p.isEmpty())
-            entries.append(QStringLiteral("PROXY ") + escaped(p) + u';');
+    for (const ListedProxy &p : proxies)
+        if (!p.address.isEmpty())
+            entries.append(entry(p));
     const QString n = QString::number(entries.size());
 
     QString line = QStringLiteral("function FindProxyForURL(url,host){proxy=new Array(") + n + QStringLiteral(");");
@@ -45,7 +65,7 @@ QString build(const QStringList &proxies)
     return line;
 }
 
-void save(const QString &path, const QStringList &proxies)
+void save(const QString &path, const ProxyList &proxies)
 {
     TextFile::writeBytes(path, cp932::encode(build(proxies)) + QByteArrayLiteral("\r\n"));
 }

@@ -2,12 +2,12 @@
 
 #include "common/TextCodec.h"
 
-bool SystemProxy::setProxy(const QString &cellText)
+bool SystemProxy::setProxy(const QString &cellText, ProxyKind kind)
 {
     const QString proxy = trimmed(cellText);
     if (cp932::encode(proxy).size() > MaxTextLength)
         return false;
-    return switchOn(proxy);
+    return switchOn(proxy, kind);
 }
 
 QString SystemProxy::trimmed(const QString &text)

@@ -1,4 +1,4 @@
-// The desktop proxy settings of Linux and other free desktops, through GIO.
+// GNOME's proxy settings through GIO.
 #ifndef _WIN32
 
 // GLib first: its headers use names that Qt defines as macros.
@@ -6,19 +6,18 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "common/Numbers.h"
-#include "output/SystemProxy.h"
+#include "output/SystemProxyGSettings.h"
 
 #include <QByteArray>
 
 #include <cstring>
-#include <optional>
 
 namespace {
 
 const char *const kSchema = "org.gnome.system.proxy";
 const char *const kHttp = "org.gnome.system.proxy.http";
 const char *const kHttps = "org.gnome.system.proxy.https";
+const char *const kSocks = "org.gnome.system.proxy.socks";
 
 struct ObjectUnref {
     void operator()(gpointer p) const { g_object_unref(p); }
@@ -55,88 +54,87 @@ bool backendKeepsWrites()
         && std::strcmp(type, "GNullSettingsBackend") != 0;
 }
 
-struct HostPort {
-    QByteArray host;
-    int port = 0;
-};
-
-// "host:port", cut at the last colon; a bracketed IPv6 host loses its brackets.
-std::optional<HostPort> cut(const QString &proxy)
+bool stringIs(GSettings *s, const char *key, const QByteArray &expected)
 {
-    const qsizetype colon = proxy.lastIndexOf(u':');
-    if (colon <= 0)
-        return std::nullopt;
-    QString host = proxy.left(colon);
-    const QString portText = proxy.mid(colon + 1);
-    if (host.size() > 2 && host.startsWith(u'[') && host.endsWith(u']'))
-        host = host.mid(1, host.size() - 2);
-    for (QChar c : host)
-        if (c.unicode() <= u' ')
-            return std::nullopt;
-    const std::optional<quint16> port = Numbers::port(portText);
-    if (!port)
-        return std::nullopt;
-    return HostPort{host.toUtf8(), *port};
+    gchar *value = g_settings_get_string(s, key);
+    const bool same = expected == value;
+    g_free(value);
+    return same;
 }
 
-class GSettingsProxy final : public SystemProxy {
-public:
-    bool switchOff() override
+// Host and port of one protocol; an empty host and port 0 clear it.
+struct Server {
+    GSettings *settings;
+    QByteArray host;
+    int port;
+
+    bool write() const
     {
-        const SettingsPtr root = openSchema(kSchema);
-        if (!root || !backendKeepsWrites())
-            return false;
-        if (!g_settings_set_string(root.get(), "mode", "none"))
-            return false;
-        g_settings_sync();
-        return modeIs(root.get(), "none");
+        return g_settings_set_string(settings, "host", host.constData())
+            && g_settings_set_int(settings, "port", port);
+    }
+    bool readBack() const
+    {
+        return stringIs(settings, "host", host) && g_settings_get_int(settings, "port") == port;
+    }
+};
+
+class GSettingsProxy final : public DesktopProxySettings {
+public:
+    GSettingsProxy(SettingsPtr root, SettingsPtr http, SettingsPtr https, SettingsPtr socks)
+        : m_root(std::move(root)), m_http(std::move(http)), m_https(std::move(https)), m_socks(std::move(socks))
+    {
     }
 
-protected:
-    bool switchOn(const QString &proxy) override
+    bool switchOn(const ProxyAddress &address, ProxyKind kind) override
     {
-        const std::optional<HostPort> hp = cut(proxy);
-        if (!hp)
-            return false;
-        const SettingsPtr root = openSchema(kSchema);
-        const SettingsPtr http = openSchema(kHttp);
-        const SettingsPtr https = openSchema(kHttps);
-        if (!root || !http || !https || !backendKeepsWrites())
-            return false;
-        // The address first, so the switch to manual finds it in place.
-        for (GSettings *s : {http.get(), https.get()}) {
-            if (!g_settings_set_string(s, "host", hp->host.constData())
-                || !g_settings_set_int(s, "port", hp->port))
+        const QByteArray host = address.host.toUtf8();
+        const bool socks = isSocks(kind);
+        const Server servers[] = {
+            {m_http.get(), socks ? QByteArray() : host, socks ? 0 : address.port},
+            {m_https.get(), socks ? QByteArray() : host, socks ? 0 : address.port},
+            {m_socks.get(), socks ? host : QByteArray(), socks ? address.port : 0},
+        };
+        // The addresses first, so the switch to manual finds them in place.
+        for (const Server &s : servers)
+            if (!s.write())
                 return false;
-        }
-        if (!g_settings_set_string(root.get(), "mode", "manual"))
+        if (!g_settings_set_string(m_root.get(), "mode", "manual"))
             return false;
         g_settings_sync();
-        for (GSettings *s : {http.get(), https.get()}) {
-            gchar *host = g_settings_get_string(s, "host");
-            const bool same = hp->host == host;
-            g_free(host);
-            if (!same || g_settings_get_int(s, "port") != hp->port)
+        for (const Server &s : servers)
+            if (!s.readBack())
                 return false;
-        }
-        return modeIs(root.get(), "manual");
+        return stringIs(m_root.get(), "mode", "manual");
+    }
+
+    bool switchOff() override
+    {
+        if (!g_settings_set_string(m_root.get(), "mode", "none"))
+            return false;
+        g_settings_sync();
+        return stringIs(m_root.get(), "mode", "none");
     }
 
 private:
-    static bool modeIs(GSettings *root, const char *mode)
-    {
-        gchar *value = g_settings_get_string(root, "mode");
-        const bool same = std::strcmp(value, mode) == 0;
-        g_free(value);
-        return same;
-    }
+    SettingsPtr m_root, m_http, m_https, m_socks;
 };
 
 }
 
-std::unique_ptr<SystemProxy> SystemProxy::platform()
+namespace GnomeProxySettings {
+
+std::unique_ptr<DesktopProxySettings> openIfPresent()
 {
-    return std::make_unique<GSettingsProxy>();
+    SettingsPtr root = openSchema(kSchema);
+    SettingsPtr http = openSchema(kHttp);
+    SettingsPtr https = openSchema(kHttps);
+    SettingsPtr socks = openSchema(kSocks);
+    if (!root || !http || !https || !socks || !backendKeepsWrites())
+        return nullptr;
+    return std::make_unique<GSettingsProxy>(std::move(root), std::move(http), std::move(https), std::move(socks));
+}
+
 }
 
 #endif

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 // The hourglass until the end of the scope, however it ends.
@@ -50,12 +52,27 @@ QString currentProxy(const TStringGridEx &grid)
     return grid.Cells(1, grid.Row());
 }
 
+// What the row's type column (column 2) says the proxy speaks.
+ProxyKind rowKind(const TStringGridEx &grid, int row)
+{
+    return proxyKindOfType(grid.Cells(2, row));
+}
+
+// Every data row's proxy and kind, in row order.
+ProxyList proxyRows(const TStringGridEx &grid)
+{
+    ProxyList out;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        out.append({grid.Cells(1, r), rowKind(grid, r)});
+    return out;
+}
+
 // The save dialog is shared by the two file exports and keeps its filter.
 int saveDialogFilter = 0;
 
 // Asks for a file and writes the grid's list into it with save.
 void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, const QString &filter,
-              const QString &ext, void (*save)(const QString &, const QStringList &))
+              const QString &ext, const std::function<void(const QString &)> &save)
 {
     if (!listShown(grid)) {
         Prompts::informationOk(parent, Messages::nothingToWrite);
@@ -68,7 +85,7 @@ void saveList(QWidget *parent, const TStringGridEx &grid, const QString &title, 
     const QString path = Prompts::saveFile(parent, title, filter, ext, QString(), options);
     if (path.isEmpty())
         return;
-    save(path, proxyColumn(grid));
+    save(path);
     Prompts::informationOk(parent, Messages::written(path));
 }
 
@@ -119,7 +136,7 @@ void TForm1::IEProxyE1Click()
         return;
     }
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->setProxy(cell) ? Messages::proxySet : Messages::failed);
+    Prompts::informationOk(this, proxy->setProxy(cell, rowKind(*SG, SG->Row())) ? Messages::proxySet : Messages::failed);
 }
 
 void TForm1::IEProxyE2Click()
@@ -137,7 +154,7 @@ void TForm1::miSavePacClick()
 {
     saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
              QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
-             &PacScript::save);
+             [this](const QString &path) { PacScript::save(path, proxyRows(*SG)); });
 }
 
 void TForm1::N7Click()
@@ -165,7 +182,7 @@ void TForm1::miListSaveClick()
 {
     saveList(this, *SG, QStringLiteral("リストのファイル出力"),
              QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
-             &ListExport::save);
+             [this](const QString &path) { ListExport::save(path, proxyColumn(*SG)); });
 }
 
 void TForm1::miKakunin_kunClick()

@@ -18,6 +18,15 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// HTTP proxies, as a list without a type column gives them.
+ProxyList httpList(const QStringList &addresses)
+{
+    ProxyList out;
+    for (const QString &a : addresses)
+        out.append({a, ProxyKind::Http});
+    return out;
+}
+
 }
 
 class TestExports : public QObject {
@@ -29,6 +38,7 @@ private slots:
     void pacSkipsEmptyRowsWithoutHoles();
     void pacEscapes_data();
     void pacEscapes();
+    void pacSocksRows();
     void pacEngineAnswers_data();
     void pacEngineAnswers();
     void listText();
@@ -36,12 +46,12 @@ private slots:
 
 private:
     // FindProxyForURL's answers from the script in a real PAC engine.
-    QStringList evaluate(const QStringList &proxies, int count);
+    QStringList evaluate(const ProxyList &proxies, int count);
 
     QTemporaryDir m_dir;
 };
 
-QStringList TestExports::evaluate(const QStringList &proxies, int count)
+QStringList TestExports::evaluate(const ProxyList &proxies, int count)
 {
     const QString path = m_dir.filePath(QStringLiteral("eval.pac"));
     PacScript::save(path, proxies);
@@ -60,7 +70,7 @@ QStringList TestExports::evaluate(const QStringList &proxies, int count)
 
 void TestExports::pacWorkedExample()
 {
-    const QStringList proxies{QStringLiteral("192.0.2.10:8080"), QStringLiteral("198.51.100.7:3128")};
+    const ProxyList proxies = httpList({QStringLiteral("192.0.2.10:8080"), QStringLiteral("198.51.100.7:3128")});
     const QByteArray expected =
         "function FindProxyForURL(url,host){proxy=new Array(2);proxy[0]=\"PROXY 192.0.2.10:8080;\";"
         "proxy[1]=\"PROXY 198.51.100.7:3128;\";num=Math.floor(Math.random()*2);return proxy[num]+"
@@ -80,14 +90,14 @@ void TestExports::pacWorkedExample()
 
 void TestExports::pacOneProxy()
 {
-    QCOMPARE(PacScript::build({QStringLiteral("127.0.0.1:80")}),
+    QCOMPARE(PacScript::build(httpList({QStringLiteral("127.0.0.1:80")})),
              QStringLiteral("function FindProxyForURL(url,host){proxy=new Array(1);proxy[0]=\"PROXY 127.0.0.1:80;\";"
                             "num=Math.floor(Math.random()*1);return proxy[num]+\"PROXY 127.0.0.1:80;\";}"));
 }
 
 void TestExports::pacSkipsEmptyRowsWithoutHoles()
 {
-    QCOMPARE(PacScript::build({QStringLiteral("a:1"), QString(), QStringLiteral("b:2"), QString()}),
+    QCOMPARE(PacScript::build(httpList({QStringLiteral("a:1"), QString(), QStringLiteral("b:2"), QString()})),
              QStringLiteral("function FindProxyForURL(url,host){proxy=new Array(2);proxy[0]=\"PROXY a:1;\";"
                             "proxy[1]=\"PROXY b:2;\";num=Math.floor(Math.random()*2);return proxy[num]+"
                             "\"PROXY a:1;PROXY b:2;\";}"));
@@ -113,17 +123,40 @@ void TestExports::pacEscapes()
     QCOMPARE(PacScript::escaped(text), escaped);
 }
 
+void TestExports::pacSocksRows()
+{
+    const ProxyList proxies{{QStringLiteral("192.0.2.10:8080"), ProxyKind::Http},
+                            {QStringLiteral("127.0.0.1:1080"), ProxyKind::Socks5},
+                            {QStringLiteral("127.0.0.2:1081"), ProxyKind::Socks4}};
+    QCOMPARE(PacScript::build(proxies),
+             QStringLiteral("function FindProxyForURL(url,host){proxy=new Array(3);proxy[0]=\"PROXY 192.0.2.10:8080;\";"
+                            "proxy[1]=\"SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;\";proxy[2]=\"SOCKS 127.0.0.2:1081;\";"
+                            "num=Math.floor(Math.random()*3);return proxy[num]+\"PROXY 192.0.2.10:8080;"
+                            "SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;SOCKS 127.0.0.2:1081;\";}"));
+}
+
 void TestExports::pacEngineAnswers_data()
 {
     QTest::addColumn<QStringList>("proxies");
-    QTest::addColumn<QStringList>("listed");
-    QTest::newRow("one proxy") << QStringList{"127.0.0.1:8080"} << QStringList{"127.0.0.1:8080"};
-    QTest::newRow("two proxies") << QStringList{"192.0.2.10:8080", "198.51.100.7:3128"}
-                                 << QStringList{"192.0.2.10:8080", "198.51.100.7:3128"};
-    QTest::newRow("empty middle row") << QStringList{"a:1", "", "b:2"} << QStringList{"a:1", "b:2"};
+    QTest::addColumn<QStringList>("types");    // each row's type text
+    QTest::addColumn<QStringList>("entries");  // each listed proxy as the answer holds it
+    QTest::newRow("one proxy") << QStringList{"127.0.0.1:8080"} << QStringList{"匿名"}
+                               << QStringList{"PROXY 127.0.0.1:8080;"};
+    QTest::newRow("two proxies") << QStringList{"192.0.2.10:8080", "198.51.100.7:3128"} << QStringList{"", ""}
+                                 << QStringList{"PROXY 192.0.2.10:8080;", "PROXY 198.51.100.7:3128;"};
+    QTest::newRow("empty middle row") << QStringList{"a:1", "", "b:2"} << QStringList{"", "Socks5", ""}
+                                      << QStringList{"PROXY a:1;", "PROXY b:2;"};
     QTest::newRow("hostile texts")
         << QStringList{"x\";}function FindProxyForURL(u,h){return \"DIRECT\";}//", "c\\d:1", "e:2\r\nf"}
-        << QStringList{"x\";}function FindProxyForURL(u,h){return \"DIRECT\";}//", "c\\d:1", "e:2\r\nf"};
+        << QStringList{"", "", ""}
+        << QStringList{"PROXY x\";}function FindProxyForURL(u,h){return \"DIRECT\";}//;", "PROXY c\\d:1;",
+                       "PROXY e:2\r\nf;"};
+    QTest::newRow("one SOCKS5 proxy") << QStringList{"127.0.0.1:1080"} << QStringList{"Socks5"}
+                                      << QStringList{"SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;"};
+    QTest::newRow("every kind") << QStringList{"127.0.0.1:1080", "127.0.0.2:1081", "127.0.0.3:8080"}
+                                << QStringList{"socks5", " Socks4 ", "漏れ串"}
+                                << QStringList{"SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;",
+                                               "SOCKS 127.0.0.2:1081;", "PROXY 127.0.0.3:8080;"};
 }
 
 // Every answer is one listed proxy followed by the whole list, and over many
@@ -131,22 +164,22 @@ void TestExports::pacEngineAnswers_data()
 void TestExports::pacEngineAnswers()
 {
     QFETCH(QStringList, proxies);
-    QFETCH(QStringList, listed);
-    QString all;
-    for (const QString &p : listed)
-        all += QStringLiteral("PROXY ") + p + u';';
-    const QStringList answers = evaluate(proxies, 300);
+    QFETCH(QStringList, types);
+    QFETCH(QStringList, entries);
+    ProxyList list;
+    for (qsizetype i = 0; i < proxies.size(); ++i)
+        list.append({proxies.at(i), proxyKindOfType(types.at(i))});
+    const QString all = entries.join(QString());
+    const QStringList answers = evaluate(list, 300);
     QCOMPARE(answers.size(), 300);
     QSet<QString> firsts;
     for (const QString &a : answers) {
         QVERIFY2(a.endsWith(all), qPrintable(a));
         const QString first = a.left(a.size() - all.size());
-        QVERIFY2(first.startsWith(QStringLiteral("PROXY ")) && first.endsWith(u';'), qPrintable(a));
-        const QString pick = first.mid(6, first.size() - 7);
-        QVERIFY2(listed.contains(pick), qPrintable(a));
-        firsts.insert(pick);
+        QVERIFY2(entries.contains(first), qPrintable(a));
+        firsts.insert(first);
     }
-    QCOMPARE(firsts.size(), listed.size());
+    QCOMPARE(firsts.size(), entries.size());
 }
 
 void TestExports::listText()

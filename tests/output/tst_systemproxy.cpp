@@ -1,27 +1,63 @@
+#include "support/TestFiles.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The desktop proxy settings through the keyfile backend in a private
-// configuration folder, read back with the desktop's own gsettings tool.
+// The desktop proxy settings of GNOME (keyfile backend) and KDE (kioslaverc)
+// in a private configuration folder, read back with the desktops' own tools
+// and with libproxy, which applications ask for their proxy.
 class TestSystemProxy : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void setSwitchOffSetAgain();
+    void kinds_data();
+    void kinds();
+    void kdeValues_data();
+    void kdeValues();
+    void kioslavercKeepsItsOtherLines();
     void refusedTexts_data();
     void refusedTexts();
-    void noUsableBackend_data();
-    void noUsableBackend();
+    void presentStores_data();
+    void presentStores();
 
 private:
     int probe(const QStringList &args, const QProcessEnvironment &env) const;
-    QString get(const QString &schema, const QString &key) const;
+    int probe(const QStringList &args) const { return probe(args, m_env); }
+    QString gnome(const QString &schema, const QString &key) const;
+    QString kde(const QString &key) const;
+    // libproxy's answer for an http URL under the desktop, "GNOME" or "KDE".
+    QString libproxy(const QString &desktop) const;
+    QString kioslaverc() const { return m_config->filePath(QStringLiteral("kioslaverc")); }
 
     std::unique_ptr<QTemporaryDir> m_config;
     QProcessEnvironment m_env;
 };
+
+namespace {
+
+const QString kRoot = QStringLiteral("org.gnome.system.proxy");
+const QString kHttp = QStringLiteral("org.gnome.system.proxy.http");
+const QString kHttps = QStringLiteral("org.gnome.system.proxy.https");
+const QString kSocks = QStringLiteral("org.gnome.system.proxy.socks");
+
+QString run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+            const QByteArray &input = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+}
 
 void TestSystemProxy::init()
 {
@@ -30,6 +66,8 @@ void TestSystemProxy::init()
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config->path());
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        m_env.remove(QString::fromLatin1(name));
 }
 
 int TestSystemProxy::probe(const QStringList &args, const QProcessEnvironment &env) const
@@ -42,43 +80,169 @@ int TestSystemProxy::probe(const QStringList &args, const QProcessEnvironment &e
     return p.exitCode();
 }
 
-QString TestSystemProxy::get(const QString &schema, const QString &key) const
+QString TestSystemProxy::gnome(const QString &schema, const QString &key) const
 {
-    QProcess p;
-    p.setProcessEnvironment(m_env);
-    p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<gsettings failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}, m_env);
+}
+
+QString TestSystemProxy::kde(const QString &key) const
+{
+    return run(QStringLiteral("kreadconfig5"),
+               {QStringLiteral("--file"), QStringLiteral("kioslaverc"), QStringLiteral("--group"),
+                QStringLiteral("Proxy Settings"), QStringLiteral("--key"), key},
+               m_env);
+}
+
+QString TestSystemProxy::libproxy(const QString &desktop) const
+{
+    QProcessEnvironment env = m_env;
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    // What libproxy's GNOME and KDE modules look for besides.
+    if (desktop == QLatin1String("GNOME"))
+        env.insert(QStringLiteral("DESKTOP_SESSION"), QStringLiteral("gnome"));
+    else
+        env.insert(QStringLiteral("KDE_FULL_SESSION"), QStringLiteral("true"));
+    return run(QStringLiteral("proxy"), {}, env, "http://www.example.invalid/index.html\n");
 }
 
 void TestSystemProxy::setSwitchOffSetAgain()
 {
-    const QString root = QStringLiteral("org.gnome.system.proxy");
-    const QString http = QStringLiteral("org.gnome.system.proxy.http");
-    const QString https = QStringLiteral("org.gnome.system.proxy.https");
-
-    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}, m_env), 0);
-    QCOMPARE(get(root, QStringLiteral("mode")), QStringLiteral("'manual'"));
-    for (const QString &s : {http, https}) {
-        QCOMPARE(get(s, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
-        QCOMPARE(get(s, QStringLiteral("port")), QStringLiteral("8080"));
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}), 0);
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+    for (const QString &s : {kHttp, kHttps}) {
+        QCOMPARE(gnome(s, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+        QCOMPARE(gnome(s, QStringLiteral("port")), QStringLiteral("8080"));
     }
-    QVERIFY(QFile::exists(m_config->filePath(QStringLiteral("glib-2.0/settings/keyfile"))));
+    QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("1"));
+    QCOMPARE(kde(QStringLiteral("httpProxy")), QStringLiteral("http://127.0.0.1 8080"));
+    QCOMPARE(kde(QStringLiteral("httpsProxy")), QStringLiteral("http://127.0.0.1 8080"));
+    QCOMPARE(libproxy(QStringLiteral("GNOME")), QStringLiteral("http://127.0.0.1:8080"));
+    QCOMPARE(libproxy(QStringLiteral("KDE")), QStringLiteral("http://127.0.0.1:8080"));
 
     // Off keeps the address, as the registry keeps ProxyServer.
-    QCOMPARE(probe({QStringLiteral("off")}, m_env), 0);
-    QCOMPARE(get(root, QStringLiteral("mode")), QStringLiteral("'none'"));
-    QCOMPARE(get(http, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
-    QCOMPARE(get(http, QStringLiteral("port")), QStringLiteral("8080"));
+    QCOMPARE(probe({QStringLiteral("off")}), 0);
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")), QStringLiteral("'none'"));
+    QCOMPARE(gnome(kHttp, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+    QCOMPARE(gnome(kHttp, QStringLiteral("port")), QStringLiteral("8080"));
+    QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("0"));
+    QCOMPARE(kde(QStringLiteral("httpProxy")), QStringLiteral("http://127.0.0.1 8080"));
+    QCOMPARE(libproxy(QStringLiteral("GNOME")), QStringLiteral("direct://"));
+    QCOMPARE(libproxy(QStringLiteral("KDE")), QStringLiteral("direct://"));
 
     // Another row, with blanks and a tab around it.
-    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("\t 192.0.2.7:3128  ")}, m_env), 0);
-    QCOMPARE(get(root, QStringLiteral("mode")), QStringLiteral("'manual'"));
-    for (const QString &s : {http, https}) {
-        QCOMPARE(get(s, QStringLiteral("host")), QStringLiteral("'192.0.2.7'"));
-        QCOMPARE(get(s, QStringLiteral("port")), QStringLiteral("3128"));
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("\t 192.0.2.7:3128  ")}), 0);
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+    for (const QString &s : {kHttp, kHttps}) {
+        QCOMPARE(gnome(s, QStringLiteral("host")), QStringLiteral("'192.0.2.7'"));
+        QCOMPARE(gnome(s, QStringLiteral("port")), QStringLiteral("3128"));
     }
+    QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("1"));
+    QCOMPARE(kde(QStringLiteral("httpsProxy")), QStringLiteral("http://192.0.2.7 3128"));
+    QCOMPARE(libproxy(QStringLiteral("KDE")), QStringLiteral("http://192.0.2.7:3128"));
+}
+
+void TestSystemProxy::kinds_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("socks");
+    QTest::newRow("Socks5") << "Socks5" << true;
+    QTest::newRow("Socks4") << "Socks4" << true;
+    QTest::newRow("other case, blanks around") << " SOCKS5 " << true;
+    QTest::newRow("anonymity word") << "匿名" << false;
+    QTest::newRow("no type") << "" << false;
+    QTest::newRow("socks inside other text") << "not Socks5" << false;
+}
+
+// Each row replaces the other kind's address, so the earlier proxy is
+// never used beside the new one.
+void TestSystemProxy::kinds()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, socks);
+    const QString before = socks ? QStringLiteral("Http") : QStringLiteral("Socks5");
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.2:3128"), before}), 0);
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:1080"), type}), 0);
+
+    const QString gnomeHost = QStringLiteral("'127.0.0.1'");
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")), QStringLiteral("'manual'"));
+    QCOMPARE(gnome(kSocks, QStringLiteral("host")), socks ? gnomeHost : QStringLiteral("''"));
+    QCOMPARE(gnome(kSocks, QStringLiteral("port")), socks ? QStringLiteral("1080") : QStringLiteral("0"));
+    for (const QString &s : {kHttp, kHttps}) {
+        QCOMPARE(gnome(s, QStringLiteral("host")), socks ? QStringLiteral("''") : gnomeHost);
+        QCOMPARE(gnome(s, QStringLiteral("port")), socks ? QStringLiteral("0") : QStringLiteral("1080"));
+    }
+    const QString kdeHttp = socks ? QString() : QStringLiteral("http://127.0.0.1 1080");
+    QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("1"));
+    QCOMPARE(kde(QStringLiteral("httpProxy")), kdeHttp);
+    QCOMPARE(kde(QStringLiteral("httpsProxy")), kdeHttp);
+    QCOMPARE(kde(QStringLiteral("socksProxy")), socks ? QStringLiteral("socks://127.0.0.1 1080") : QString());
+
+    const QString answer = socks ? QStringLiteral("socks://127.0.0.1:1080") : QStringLiteral("http://127.0.0.1:1080");
+    QCOMPARE(libproxy(QStringLiteral("GNOME")), answer);
+    QCOMPARE(libproxy(QStringLiteral("KDE")), answer);
+}
+
+void TestSystemProxy::kdeValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("httpProxy");
+    QTest::newRow("IPv6") << "[::1]:8080" << "http://[::1] 8080";
+    QTest::newRow("Japanese host") << "日本.example:3128" << "http://日本.example 3128";
+    QTest::newRow("backslash") << "a\\b:80" << "http://a\\b 80";
+}
+
+// Values with characters the file escapes come back whole in KDE's reader.
+void TestSystemProxy::kdeValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, httpProxy);
+    QCOMPARE(probe({QStringLiteral("set"), text}), 0);
+    QCOMPARE(kde(QStringLiteral("httpProxy")), httpProxy);
+    QCOMPARE(kde(QStringLiteral("httpsProxy")), httpProxy);
+}
+
+void TestSystemProxy::kioslavercKeepsItsOtherLines()
+{
+    const QByteArray before =
+        "# kept as it is\n"
+        "[Cache Settings]\n"
+        "MaxCacheSize=51200\n"
+        "\n"
+        "[Proxy Settings]\n"
+        "NoProxyFor=localhost,127.0.0.1,.corp\r\n"
+        "ReversedException=false\n"
+        "httpProxy = http://192.0.2.1 3128\n"
+        "Proxy Config Script=\n"
+        "\n"
+        "[Proxy Settings][Nested]\n"
+        "httpProxy=untouched\n"
+        "\n"
+        "[UserAgent]\n"
+        "SendLanguageSettings=true\n";
+    writeFile(kioslaverc(), before);
+
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}), 0);
+    QCOMPARE(readFile(kioslaverc()),
+             QByteArray("# kept as it is\n"
+                        "[Cache Settings]\n"
+                        "MaxCacheSize=51200\n"
+                        "\n"
+                        "[Proxy Settings]\n"
+                        "NoProxyFor=localhost,127.0.0.1,.corp\r\n"
+                        "ReversedException=false\n"
+                        "httpProxy=http://127.0.0.1 8080\n"
+                        "Proxy Config Script=\n"
+                        "httpsProxy=http://127.0.0.1 8080\n"
+                        "socksProxy=\n"
+                        "ProxyType=1\n"
+                        "\n"
+                        "[Proxy Settings][Nested]\n"
+                        "httpProxy=untouched\n"
+                        "\n"
+                        "[UserAgent]\n"
+                        "SendLanguageSettings=true\n"));
+    QCOMPARE(kde(QStringLiteral("NoProxyFor")), QStringLiteral("localhost,127.0.0.1,.corp"));
+    QCOMPARE(kde(QStringLiteral("httpProxy")), QStringLiteral("http://127.0.0.1 8080"));
 }
 
 void TestSystemProxy::refusedTexts_data()
@@ -97,41 +261,72 @@ void TestSystemProxy::refusedTexts_data()
     QTest::newRow("bracketed IPv6") << "[::1]:8080" << true;
 }
 
+// A refused text reaches no store.
 void TestSystemProxy::refusedTexts()
 {
     QFETCH(QString, text);
     QFETCH(bool, stored);
-    QCOMPARE(probe({QStringLiteral("set"), text}, m_env), stored ? 0 : 1);
-    QCOMPARE(get(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")),
-             stored ? QStringLiteral("'manual'") : QStringLiteral("'none'"));
+    QCOMPARE(probe({QStringLiteral("set"), text}), stored ? 0 : 1);
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")), stored ? QStringLiteral("'manual'") : QStringLiteral("'none'"));
+    QCOMPARE(QFile::exists(kioslaverc()), stored);
     if (!stored)
-        QCOMPARE(get(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host")), QStringLiteral("''"));
+        QCOMPARE(gnome(kHttp, QStringLiteral("host")), QStringLiteral("''"));
 }
 
-void TestSystemProxy::noUsableBackend_data()
+void TestSystemProxy::presentStores_data()
 {
-    QTest::addColumn<QString>("variable");
-    QTest::addColumn<QString>("value");
-    // No schema: the schema folders point at an empty folder.
-    QTest::newRow("schema missing") << "XDG_DATA_DIRS" << "<empty>";
+    QTest::addColumn<QString>("gnomeStore");  // installed, no schema, memory
+    QTest::addColumn<QString>("kdeStore");    // tools, file, session, none, unwritable
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("GNOME only") << "installed" << "none" << true;
+    QTest::newRow("neither: no schema") << "no schema" << "none" << false;
     // GLib's memory store takes every write and forgets it at exit.
-    QTest::newRow("memory backend") << "GSETTINGS_BACKEND" << "memory";
+    QTest::newRow("neither: memory store") << "memory" << "none" << false;
+    QTest::newRow("KDE tools only") << "no schema" << "tools" << true;
+    QTest::newRow("KDE file only, memory store") << "memory" << "file" << true;
+    QTest::newRow("KDE session only") << "no schema" << "session" << true;
+    QTest::newRow("both, KDE file unwritable") << "installed" << "unwritable" << false;
 }
 
-void TestSystemProxy::noUsableBackend()
+// Every store that is present is written; success needs all of them.
+void TestSystemProxy::presentStores()
 {
-    QFETCH(QString, variable);
-    QFETCH(QString, value);
+    QFETCH(QString, gnomeStore);
+    QFETCH(QString, kdeStore);
+    QFETCH(bool, stored);
     QTemporaryDir empty;
     QProcessEnvironment env = m_env;
-    env.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
-    if (value == QLatin1String("<empty>")) {
-        value = empty.path();
+    if (gnomeStore == QLatin1String("no schema")) {
+        env.remove(QStringLiteral("GSETTINGS_SCHEMA_DIR"));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), empty.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), empty.path());
+    } else if (gnomeStore == QLatin1String("memory")) {
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     }
-    env.insert(variable, value);
-    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}, env), 1);
-    QCOMPARE(probe({QStringLiteral("off")}, env), 1);
+    // Without KDE's tools on the search path unless they make KDE present.
+    if (kdeStore != QLatin1String("tools"))
+        env.insert(QStringLiteral("PATH"), empty.path());
+    if (kdeStore == QLatin1String("file"))
+        writeFile(kioslaverc(), "[General]\nkept=1\n");
+    if (kdeStore == QLatin1String("session"))
+        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("ubuntu:KDE"));
+    if (kdeStore == QLatin1String("unwritable"))
+        QVERIFY(QDir(m_config->path()).mkdir(QStringLiteral("kioslaverc")));
+
+    QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}, env), stored ? 0 : 1);
+    // A store that failed does not keep the others from being written.
+    QCOMPARE(gnome(kRoot, QStringLiteral("mode")),
+             gnomeStore == QLatin1String("installed") ? QStringLiteral("'manual'") : QStringLiteral("'none'"));
+    const bool kdeWritten = kdeStore == QLatin1String("tools") || kdeStore == QLatin1String("file")
+        || kdeStore == QLatin1String("session");
+    QCOMPARE(kde(QStringLiteral("ProxyType")), kdeWritten ? QStringLiteral("1") : QString());
+    QCOMPARE(QFile::exists(kioslaverc()), kdeStore != QLatin1String("none"));
+    if (kdeStore == QLatin1String("file"))
+        QVERIFY(readFile(kioslaverc()).startsWith("[General]\nkept=1\n\n[Proxy Settings]\n"));
+
+    QCOMPARE(probe({QStringLiteral("off")}, env), stored ? 0 : 1);
+    if (kdeWritten)
+        QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestSystemProxy)

@@ -17,6 +17,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,13 +30,25 @@
 
 namespace {
 
-QString gsettings(const QString &schema, const QString &key)
+QString output(const QString &program, const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<gsettings failed>");
+        return QStringLiteral("<%1 failed>").arg(program);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString gsettings(const QString &schema, const QString &key)
+{
+    return output(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+}
+
+QString kioslaverc(const QString &key)
+{
+    return output(QStringLiteral("kreadconfig5"), {QStringLiteral("--file"), QStringLiteral("kioslaverc"),
+                                                   QStringLiteral("--group"), QStringLiteral("Proxy Settings"),
+                                                   QStringLiteral("--key"), key});
 }
 
 struct Shown {
@@ -66,6 +80,7 @@ private slots:
     void systemProxy();
     void systemProxyRefused_data();
     void systemProxyRefused();
+    void socksRow();
     void pacExport();
     void listExportAndClipboard();
     void emptyGrid();
@@ -74,7 +89,8 @@ private slots:
 private:
     TForm1 *form() const { return m_block->windows().Form1; }
     TStringGridEx *grid() const { return form()->SG; }
-    void fill(const QStringList &proxies, int currentRow);
+    // Rows of the proxies with "匿名" or the given type texts in column 2.
+    void fill(const QStringList &proxies, int currentRow, const QStringList &types = {});
     // The texts of the prompts shown so far.
     QStringList texts() const;
 
@@ -139,7 +155,7 @@ void TestProxyCommands::cleanupTestCase()
     QDir::setCurrent(m_oldDir);
 }
 
-void TestProxyCommands::fill(const QStringList &proxies, int currentRow)
+void TestProxyCommands::fill(const QStringList &proxies, int currentRow, const QStringList &types)
 {
     grid()->setColCount(3);
     grid()->setRowCount(int(proxies.size()) + 1);
@@ -147,7 +163,7 @@ void TestProxyCommands::fill(const QStringList &proxies, int currentRow)
     for (int r = 1; r <= proxies.size(); ++r) {
         grid()->setCells(0, r, QString::number(r));
         grid()->setCells(1, r, proxies.at(r - 1));
-        grid()->setCells(2, r, QStringLiteral("匿名"));
+        grid()->setCells(2, r, types.isEmpty() ? QStringLiteral("匿名") : types.at(r - 1));
     }
     grid()->setRow(currentRow);
 }
@@ -228,6 +244,8 @@ void TestProxyCommands::systemProxy()
     QCOMPARE(gsettings(root, QStringLiteral("mode")), QStringLiteral("'manual'"));
     QCOMPARE(gsettings(http, QStringLiteral("host")), QStringLiteral("'127.0.0.2'"));
     QCOMPARE(gsettings(https, QStringLiteral("port")), QStringLiteral("3128"));
+    QCOMPARE(kioslaverc(QStringLiteral("ProxyType")), QStringLiteral("1"));
+    QCOMPARE(kioslaverc(QStringLiteral("httpProxy")), QStringLiteral("http://127.0.0.2 3128"));
 
     // Switching off works with an empty grid and keeps the address.
     fill({}, 0);
@@ -235,6 +253,8 @@ void TestProxyCommands::systemProxy()
     QCOMPARE(texts().last(), QStringLiteral("プロキシの設定を解除しました！(*^_^*)"));
     QCOMPARE(gsettings(root, QStringLiteral("mode")), QStringLiteral("'none'"));
     QCOMPARE(gsettings(http, QStringLiteral("host")), QStringLiteral("'127.0.0.2'"));
+    QCOMPARE(kioslaverc(QStringLiteral("ProxyType")), QStringLiteral("0"));
+    QCOMPARE(kioslaverc(QStringLiteral("httpProxy")), QStringLiteral("http://127.0.0.2 3128"));
 
     // Another row.
     fill({QStringLiteral("127.0.0.1:8080"), QStringLiteral("127.0.0.2:3128")}, 1);
@@ -269,6 +289,39 @@ void TestProxyCommands::systemProxyRefused()
     form()->IEProxyE2->trigger();
     QCOMPARE(texts(), QStringList{expected});
     QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host")), before);
+}
+
+// A row whose type column says SOCKS5 is set and exported as a SOCKS proxy.
+void TestProxyCommands::socksRow()
+{
+    fill({QStringLiteral("127.0.0.1:8080"), QStringLiteral("127.0.0.1:1080")}, 2,
+         {QStringLiteral("匿名"), QStringLiteral("Socks5")});
+    form()->IEProxyE2->trigger();
+    QCOMPARE(texts(), QStringList{QStringLiteral("プロキシに設定しました！(*^_^*)")});
+    QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")), QStringLiteral("'manual'"));
+    QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.socks"), QStringLiteral("host")),
+             QStringLiteral("'127.0.0.1'"));
+    QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.socks"), QStringLiteral("port")), QStringLiteral("1080"));
+    QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host")), QStringLiteral("''"));
+    QCOMPARE(kioslaverc(QStringLiteral("socksProxy")), QStringLiteral("socks://127.0.0.1 1080"));
+    QCOMPARE(kioslaverc(QStringLiteral("httpProxy")), QString());
+
+    // Exported: a PAC engine answers with the SOCKS5 proxy and its SOCKS
+    // fall-back whenever it picks that row.
+    const QString path = QDir::current().filePath(QStringLiteral("socks.pac"));
+    m_saveAnswer = path;
+    form()->miSavePac->trigger();
+    QCOMPARE(texts().last(), path + QStringLiteral(" を出力しました。"));
+    const QJsonArray answers = QJsonDocument::fromJson(
+        output(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELVARO_PAC_EVAL), path, QStringLiteral("200")})
+            .toUtf8()).array();
+    QCOMPARE(answers.size(), 200);
+    const QString socks = QStringLiteral("SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;");
+    const QString http = QStringLiteral("PROXY 127.0.0.1:8080;");
+    QSet<QString> seen;
+    for (const QJsonValue &a : answers)
+        seen.insert(a.toString());
+    QCOMPARE(seen, (QSet<QString>{socks + http + socks, http + http + socks}));
 }
 
 void TestProxyCommands::pacExport()

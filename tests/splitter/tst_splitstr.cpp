@@ -27,6 +27,8 @@ private slots:
 
     void pages_data();
     void pages();
+    void readAsShown_data();
+    void readAsShown();
     void tableBytes();
     void nothingRecognisable_data();
     void nothingRecognisable();
@@ -168,6 +170,80 @@ void TestSplitStr::pages()
     QFETCH(QStringList, table);
     QCOMPARE(split(page, pageId), int(table.size() - 1));
     QCOMPARE(tableRows(pageId), table);
+}
+
+// Pages read as a browser shows them: hidden elements of every kind drop
+// out and the text around them joins up, the page's own style rules count,
+// data literals in scripts are read (never run), a table escaped inside an
+// answer is read once unescaped, and nothing is taken that the page does not
+// show as a proxy.
+void TestSplitStr::readAsShown_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("rows");
+    const auto cells = [](const char *address, const char *port = "8080") {
+        return QByteArray("<table><tr><th>IP</th><th>Port</th></tr><tr><td>") + address + "</td><td>" + port
+            + "</td></tr></table>";
+    };
+    const QStringList one{u"1\t192.0.2.10:8080\t"_s};
+    QTest::newRow("hidden block in an address") << cells("192.0<div style=\"display: none;\">20.</div>.2.10") << one;
+    QTest::newRow("hidden inline element") << cells("192.0<span style=\"display:none\">.7</span>.2.10") << one;
+    QTest::newRow("blanks in the declaration") << cells("192.0.2.<b style=\" DISPLAY : none ; \">9</b>10") << one;
+    QTest::newRow("visibility hidden") << cells("192.0.2.<i style=\"visibility:hidden\">9</i>10") << one;
+    QTest::newRow("hidden attribute") << cells("192.0.2.<p hidden>9</p>10") << one;
+    QTest::newRow("hidden element in a line") << QByteArray("<div>Proxy: 192.0.<div hidden>7.</div>2.10:8080</div>") << one;
+    QTest::newRow("class hides, class shows")
+        << ("<style>.x1{display:none} .y2 { display : inline }</style>" + cells("192.0.2.<span class=\"x1\">9</span><span class=\"y2\">10</span>"))
+        << one;
+    QTest::newRow("rule after the element") << (cells("192.0.2.<span class=\"q\">9</span>10") + "<style>.q{display:none}</style>") << one;
+    QTest::newRow("last rule wins")
+        << ("<style>.a{display:inline}.b{display:none}</style><style>.a{display:none}.b{display:inline}</style>"
+            + cells("192.0.2.<span class=\"a\">9</span><span class=\"b\">10</span>"))
+        << one;
+    QTest::newRow("inline style beats rules")
+        << ("<style>.h{display:none}</style>" + cells("192.0.2.<span class=\"h\" style=\"display:inline\">10</span>"))
+        << one;
+    QTest::newRow("id and element.class rules")
+        << ("<style>#d{display:none} span.z{display:none} .z{display:inline}</style>"
+            + cells("192.0.2.<span id=\"d\">7</span><span class=\"w z\">8</span><b class=\"z\">10</b>"))
+        << one;
+    QTest::newRow("rules for other media and selectors")
+        << ("<style>@media print { .m{display:none} } .n:hover{display:none} div .m{display:none}</style>"
+            + cells("<span class=\"m n\">192.0.2.10</span>"))
+        << one;
+    QTest::newRow("data literals in a script")
+        << QByteArray("<html><body><p>Loading...</p><script>\n"
+                      "var proxies = [{\"ip\":\"192.0.2.10\",\"port\":\"8080\"}, {ip: '192.0.2.11', port: 3128}];\n"
+                      "var more = ['192.0.2.12:8000'];\n"
+                      "var stats = {server: 'stats.example.com', port: 443};\n"
+                      "// var old = ['192.0.2.13:80'];\n"
+                      "document.write('192.0.2.14:80');\n"
+                      "</script></body></html>")
+        << QStringList{u"1\t192.0.2.10:8080\t"_s, u"2\t192.0.2.11:3128\t"_s, u"3\t192.0.2.12:8000\t"_s};
+    QTest::newRow("table escaped in XML")
+        << QByteArray("<?xml version=\"1.0\"?><root><quote>&lt;table&gt;&lt;tr&gt;&lt;th&gt;IP&lt;/th&gt;&lt;th&gt;Port&lt;/th&gt;&lt;/tr&gt;"
+                      "&lt;tr&gt;&lt;td&gt;192.0.2.10&lt;/td&gt;&lt;td&gt;8080&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</quote></root>")
+        << one;
+    QTest::newRow("rows in a JSON string")
+        << QByteArray("{\"table\":\"<tr><td>192.0.2.10</td><td>8080</td></tr><tr><td>192.0.2.<span style=\\\"display:none\\\">9</span>11</td>"
+                      "<td>3128</td></tr>\",\"count\":2}")
+        << QStringList{u"1\t192.0.2.10:8080\t"_s, u"2\t192.0.2.11:3128\t"_s};
+    QTest::newRow("arrays about something else")
+        << QByteArray("[{\"host\":\"192.0.2.10\",\"port\":8080,\"export_address\":[\"10.1.2.3:4\"],"
+                      "\"geolocation\":{\"ip\":\"192.0.2.99\",\"port\":\"9999\"},\"note\":\"via 192.0.2.98:80\"}]")
+        << one;
+    QTest::newRow("port cell holds only a script")
+        << QByteArray("<table><tr><td>192.0.2.10</td><td>8080</td><td>HTTP</td></tr>"
+                      "<tr><td>192.0.2.20</td><td><script>document.write(a^b)</script></td><td>5</td></tr></table>")
+        << one;
+}
+
+void TestSplitStr::readAsShown()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, rows);
+    QCOMPARE(split(page), int(rows.size()));
+    QCOMPARE(tableRows().mid(1), rows);
 }
 
 void TestSplitStr::tableBytes()
@@ -334,6 +410,16 @@ void TestSplitStr::hostileInput_data()
     QTest::newRow("unterminated comment") << (table + "<!-- " + QByteArray("x<td>1.2.3.4</td>").repeated(100000)) << found;
     QTest::newRow("unterminated attribute value") << (table + "<a href=\"" + QByteArray("192.0.2.3:80 ").repeated(100000)) << found;
     QTest::newRow("remailer words in a huge line") << (table + "<p>mix@mail.example.org cpunk mix " + QByteArray("x@y.example.org ").repeated(200000) + "</p>") << found;
+    // Pages read inside pages, style rules and scripts stay linear.
+    QTest::newRow("many escaped tables") << (table + QByteArray("<b>&lt;td&gt;x</b>").repeated(200000)) << found;
+    QByteArray rules = "<style>";
+    for (int i = 0; i < 200000; ++i)
+        rules += ".c" + QByteArray::number(i) + ",#i" + QByteArray::number(i) + "{display:none}";
+    QTest::newRow("many style rules") << (rules + "</style>" + QByteArray("<span class=\"c1 c2 c3\" id=\"i4\">x</span>").repeated(20000) + table) << found;
+    QTest::newRow("many classes on an element") << ("<style>.a{display:none}</style><span class=\"" + QByteArray("b ").repeated(500000) + "\">x</span>" + table) << found;
+    QTest::newRow("big script literal") << ("<script>var a = [" + QByteArray("{\"ip\":\"10.0.0.1\",\"port\":\"x\"},").repeated(100000) + "];</script>" + table) << found;
+    QTest::newRow("JSON with many pages in strings")
+        << ("[" + QByteArray("\"<td>x</td>\",").repeated(200000) + "\"192.0.2.1:8080\",\"192.0.2.2:8081\"]") << found;
     QTest::newRow("huge cell") << ("<table><tr><td>192.0.2.1:8080" + QByteArray(" word").repeated(400000) + "</td></tr>" + table.mid(7)) << QStringList{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
 }
 

@@ -1,0 +1,26 @@
+#include "output/ProxyAddress.h"
+
+#include "common/Numbers.h"
+
+std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
+{
+    const qsizetype colon = proxy.lastIndexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = proxy.left(colon);
+    const QString portText = proxy.mid(colon + 1);
+    if (host.size() > 2 && host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    for (QChar c : host)
+        if (c.unicode() <= u' ')
+            return std::nullopt;
+    const std::optional<quint16> port = Numbers::port(portText);
+    if (!port)
+        return std::nullopt;
+    return ProxyAddress{host, *port};
+}
+
+QString ProxyAddress::urlHost() const
+{
+    return host.contains(u':') ? u'[' + host + u']' : host;
+}

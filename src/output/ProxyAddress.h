@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A proxy text "host:port" taken apart, cut at the last colon. A bracketed
+// IPv6 host loses its brackets; a host with blanks or control characters, a
+// missing host and a port outside 1 to 65535 are not addresses.
+struct ProxyAddress {
+    QString host;
+    int port = 0;
+
+    static std::optional<ProxyAddress> parse(const QString &proxy);
+
+    // The host as a URL writes it: an IPv6 address in brackets.
+    QString urlHost() const;
+};
