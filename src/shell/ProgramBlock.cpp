@@ -1,7 +1,6 @@
 #include "shell/ProgramBlock.h"
 
 #include "catalogue/DataDirectory.h"
-#include "common/AppError.h"
 #include "common/Version.h"
 #include "shell/untAbout.h"
 #include "shell/untMail.h"
@@ -10,7 +9,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -60,14 +58,7 @@ static bool enterDataDirectory(QString *error)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(QCoreApplication::arguments());
-    const QString dir = parser.isSet(data) ? parser.value(data) : DataDirectory::defaultPath();
-    if (!DataDirectory::prepare(dir, DataDirectory::defaultCatalogue(QCoreApplication::applicationDirPath()), error))
-        return false;
-    if (!QDir::setCurrent(dir)) {
-        *error = AppError::cannotOpen(dir).message();
-        return false;
-    }
-    return true;
+    return DataDirectory::enter(parser.isSet(data) ? parser.value(data) : DataDirectory::defaultPath(), error);
 }
 
 int runProgram()

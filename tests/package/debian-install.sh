@@ -98,8 +98,9 @@ if ! wait_for_window "情報.*" 60 >/dev/null; then
   fail "velvaro showed no first-start message"
 fi
 data="$root/root/.local/share/velvaro"
-for f in sitename.ini site.ini irsc.dll; do
-  cmp "$root/usr/share/velvaro/$f" "$data/$f" || fail "$data/$f is not the installed catalogue's"
+for f in sitename.ini site.ini irsc.dll geoip/country.dat geoip/NOTICE geoip/copyright; do
+  case $f in geoip/*) [ -e "$root/usr/share/velvaro/$f" ] || continue ;; esac
+  cmp "$root/usr/share/velvaro/$f" "$data/$f" || fail "$data/$f is not the installed one"
 done
 echo "velvaro started on a fresh Debian 12 and filled $data from /usr/share/velvaro"
 

@@ -41,8 +41,9 @@ if ! wait_for_window "情報.*" 30 >/dev/null; then
   cat "$work/velvaro.log"
   fail "velvaro showed no first-start message"
 fi
-for f in sitename.ini site.ini irsc.dll; do
-  cmp "$prefix/share/velvaro/$f" "$data/velvaro/$f" || fail "$data/velvaro/$f is not the installed catalogue's"
+for f in sitename.ini site.ini irsc.dll geoip/country.dat geoip/NOTICE geoip/copyright; do
+  case $f in geoip/*) [ -e "$prefix/share/velvaro/$f" ] || continue ;; esac
+  cmp "$prefix/share/velvaro/$f" "$data/velvaro/$f" || fail "$data/velvaro/$f is not the installed one"
 done
 [ -d "$data/velvaro/cache" ] || fail "no cache folder in $data/velvaro"
 echo "installed copy works: $program"

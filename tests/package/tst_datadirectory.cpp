@@ -1,9 +1,10 @@
 // A new data directory receives the default catalogue; a user's files are
-// never replaced.
+// never replaced; the program's country table is kept current.
 #include "catalogue/DataDirectory.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,47 +13,72 @@
 class DataDirectoryTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_catalogue;
+    QTemporaryDir m_seeds;
+    DataDirectory::Seeds seeds() const
+    {
+        return {m_seeds.filePath(QStringLiteral("catalogue")), m_seeds.filePath(QStringLiteral("geoip"))};
+    }
+
+    // Writes name=bytes entries below dir, each with the modification time
+    // of the given age in days.
+    static void put(const QString &dir, const QStringList &files, int ageDays = 0)
+    {
+        for (const QString &file : files) {
+            const QString path = dir + u'/' + file.section(u'=', 0, 0);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            writeFile(path, file.section(u'=', 1).toUtf8());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
+        }
+    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_catalogue.isValid());
-        writeFile(m_catalogue.filePath(QStringLiteral("sitename.ini")), "sites\r\n");
-        writeFile(m_catalogue.filePath(QStringLiteral("site.ini")), "[CONFIG]\r\nSITE=1\r\n");
-        writeFile(m_catalogue.filePath(QStringLiteral("irsc.dll")), QByteArray("\0\0\1\0", 4));
+        QVERIFY(m_seeds.isValid());
+        put(seeds().catalogue, {"sitename.ini=sites\r\n", "site.ini=[CONFIG]\r\n", "irsc.dll=icons"});
+        put(seeds().countryTable, {"country.dat=table 2", "NOTICE=notice 2", "copyright=copyright 2"}, 10);
     }
 
-    // Each row: files the data directory holds before (name=bytes), whether
-    // a catalogue is given, what each file holds after ("" = absent).
+    // Each row: files the data directory holds before (name=bytes, age in
+    // days), the seeds given, what each file holds after ("" = absent).
     void prepare_data()
     {
         QTest::addColumn<QStringList>("before");
-        QTest::addColumn<bool>("withCatalogue");
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("withSeeds");
         QTest::addColumn<QStringList>("after");
 
-        QTest::newRow("new directory") << QStringList{} << true
-                                       << QStringList{"sitename.ini=sites\r\n", "site.ini=[CONFIG]\r\nSITE=1\r\n"};
-        QTest::newRow("the user's files stay")
-            << QStringList{"site.ini=mine", "config.ini=[SITE]"} << true
+        const QStringList fresh{"sitename.ini=sites\r\n", "site.ini=[CONFIG]\r\n", "irsc.dll=icons",
+                                "geoip/country.dat=table 2", "geoip/NOTICE=notice 2", "geoip/copyright=copyright 2"};
+        QTest::newRow("new directory") << QStringList{} << 0 << true << fresh;
+        QTest::newRow("no seeds") << QStringList{} << 0 << false
+                                  << QStringList{"sitename.ini=", "site.ini=", "geoip/country.dat="};
+        QTest::newRow("the user's files stay, even when older")
+            << QStringList{"site.ini=mine", "config.ini=[SITE]"} << 30 << true
             << QStringList{"sitename.ini=sites\r\n", "site.ini=mine", "config.ini=[SITE]"};
-        QTest::newRow("no catalogue") << QStringList{} << false << QStringList{"sitename.ini=", "site.ini="};
+        QTest::newRow("an older country table is replaced")
+            << QStringList{"geoip/country.dat=table 1", "geoip/NOTICE=notice 1"} << 30 << true
+            << QStringList{"geoip/country.dat=table 2", "geoip/NOTICE=notice 2", "geoip/copyright=copyright 2"};
+        QTest::newRow("a newer country table stays")
+            << QStringList{"geoip/country.dat=table 3", "geoip/NOTICE=notice 3", "geoip/copyright=copyright 3"}
+            << 1 << true
+            << QStringList{"geoip/country.dat=table 3", "geoip/NOTICE=notice 3", "geoip/copyright=copyright 3"};
     }
 
     void prepare()
     {
         QFETCH(QStringList, before);
-        QFETCH(bool, withCatalogue);
+        QFETCH(int, ageDays);
+        QFETCH(bool, withSeeds);
         QFETCH(QStringList, after);
         QTemporaryDir home;
         const QString dir = home.filePath(QStringLiteral("a/velvaro"));
-        if (!before.isEmpty())
-            QVERIFY(QDir().mkpath(dir));
-        for (const QString &file : before)
-            writeFile(dir + u'/' + file.section(u'=', 0, 0), file.section(u'=', 1).toUtf8());
+        put(dir, before, ageDays);
 
         QString error;
-        QVERIFY2(DataDirectory::prepare(dir, withCatalogue ? m_catalogue.path() : QString(), &error), qPrintable(error));
+        QVERIFY2(DataDirectory::prepare(dir, withSeeds ? seeds() : DataDirectory::Seeds{}, &error), qPrintable(error));
         QVERIFY(QFileInfo(dir + QStringLiteral("/cache")).isDir());
         for (const QString &file : after) {
             const QString path = dir + u'/' + file.section(u'=', 0, 0);
@@ -61,14 +87,14 @@ private slots:
             if (!bytes.isEmpty())
                 QCOMPARE(readFile(path), bytes);
         }
-        QCOMPARE(QFileInfo::exists(dir + QStringLiteral("/irsc.dll")), withCatalogue);
+        QCOMPARE(QDir(dir + QStringLiteral("/geoip")).entryList(QDir::Files).size(), withSeeds ? 3 : 0);
     }
 
     void failuresNameTheFileAtFault_data()
     {
-        QTest::addColumn<QString>("catalogueFile");  // removed from a copy of the catalogue
+        QTest::addColumn<QString>("missingSeed");     // left out of a copy of the catalogue
         QTest::addColumn<bool>("blockedDirectory");
-        QTest::addColumn<QString>("message");        // %1 the data directory, %2 the catalogue
+        QTest::addColumn<QString>("message");         // %1 the data directory, %2 the catalogue
 
         QTest::newRow("catalogue lacks a file") << "site.ini" << false << "ファイル %2/site.ini は開けません";
         QTest::newRow("directory cannot be made") << "" << true << "%1/cache に書き込めません";
@@ -76,33 +102,33 @@ private slots:
 
     void failuresNameTheFileAtFault()
     {
-        QFETCH(QString, catalogueFile);
+        QFETCH(QString, missingSeed);
         QFETCH(bool, blockedDirectory);
         QFETCH(QString, message);
         QTemporaryDir home;
         const QString catalogue = home.filePath(QStringLiteral("catalogue"));
         QVERIFY(QDir().mkpath(catalogue));
-        for (const QString &name : DataDirectory::seedFiles())
-            if (name != catalogueFile)
-                QVERIFY(QFile::copy(m_catalogue.filePath(name), catalogue + u'/' + name));
+        for (const QString &name : DataDirectory::catalogueFiles())
+            if (name != missingSeed)
+                QVERIFY(QFile::copy(seeds().catalogue + u'/' + name, catalogue + u'/' + name));
         // A plain file where a folder would have to be made.
         if (blockedDirectory)
             writeFile(home.filePath(QStringLiteral("file")), "x");
         const QString dir = home.filePath(blockedDirectory ? QStringLiteral("file/velvaro") : QStringLiteral("data"));
 
         QString error;
-        QVERIFY(!DataDirectory::prepare(dir, catalogue, &error));
+        QVERIFY(!DataDirectory::prepare(dir, {catalogue, QString()}, &error));
         QCOMPARE(error, QString(message).replace(QStringLiteral("%1"), dir).replace(QStringLiteral("%2"), catalogue));
     }
 
     // Programs run from the build folder seed from the source tree's data/.
     void buildFolderUsesTheSourceCatalogue()
     {
-        const QString catalogue = DataDirectory::defaultCatalogue(QCoreApplication::applicationDirPath());
-        for (const QString &name : DataDirectory::seedFiles())
+        const QString catalogue = DataDirectory::seedsFor(QCoreApplication::applicationDirPath()).catalogue;
+        for (const QString &name : DataDirectory::catalogueFiles())
             QVERIFY2(QFileInfo(catalogue + u'/' + name).isFile(), qPrintable(catalogue + u'/' + name));
         QTemporaryDir elsewhere;
-        QCOMPARE(DataDirectory::defaultCatalogue(elsewhere.path()), QString());
+        QCOMPARE(DataDirectory::seedsFor(elsewhere.path()).catalogue, QString());
     }
 };
 
