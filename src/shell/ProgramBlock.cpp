@@ -24,11 +24,14 @@ QString ProgramBlock::defaultSplitterPath()
 
 void ProgramBlock::initialiseApplication()
 {
-    QApplication::setApplicationDisplayName(programTitle());
     QApplication::setApplicationVersion(QStringLiteral(VELVARO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELVARO_APP_ID));
+    // Japanese whatever the environment's locale: Qt's own texts, and the
+    // names of file types and units in the file dialogs.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
     auto *translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
@@ -66,13 +69,13 @@ int runProgram()
     ProgramBlock::initialiseApplication();
     QString error;
     if (!enterDataDirectory(&error)) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+        QMessageBox::critical(nullptr, programTitle(),
                               error + QStringLiteral("\nプログラムを起動できません。"));
         return 1;
     }
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+        QMessageBox::critical(nullptr, programTitle(),
                               block.error() + QStringLiteral("\nプログラムを起動できません。"));
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "shell/Fonts.h"
 #include "components/ImagePanel.h"
 #include "evaluation/LocalAddress.h"
+#include "evaluation/ResponseTime.h"
 #include "catalogue/PageId.h"
 #include "shell/PageListView.h"
 #include "shell/Panel.h"
@@ -12,12 +13,14 @@
 #include "catalogue/Catalogue.h"
 #include "shell/untAbout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -36,6 +39,10 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     buildMenus();
     buildIconBar();
     connectHandlers();
+    connectRefresh();
+    m_measurement = new ResponseTime(this);
+    m_measurement->setObjectName(QStringLiteral("measurement"));
+    connect(m_measurement, &ResponseTime::finished, this, &TForm1::measured);
     setOuterGeometry(QRect(403, 450, 573, 513));
     guard([this] { FormCreate(); });
 }
@@ -82,7 +89,6 @@ void TForm1::FormCreate()
     loadPageIcons();
     writeLegend();
     ApplyViewOptions();
-    FBusy = false;
 }
 
 void TForm1::InitSiteList()
@@ -168,20 +174,20 @@ void TForm1::setOuterGeometry(const QRect &outer)
 {
     m_outer = outer;
     const QMargins frame = frameMarginsNow();
+    // The resize this causes is the program's own.
+    const QScopedValueRollback placing(m_placing, true);
     move(outer.topLeft());
-    m_placedSize = QSize(qMax(1, outer.width() - frame.left() - frame.right()),
-                         qMax(1, outer.height() - frame.top() - frame.bottom()));
-    resize(m_placedSize);
+    resize(QSize(qMax(1, outer.width() - frame.left() - frame.right()),
+                 qMax(1, outer.height() - frame.top() - frame.bottom())));
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (!m_shown && !m_firstSize.isValid())
-        m_firstSize = event->size();
-    // Sizes the program set itself (start-up, restored settings) and the size
-    // the window system gave at showing only lay out.
-    if (m_shown && event->size() != m_placedSize && event->size() != m_firstSize)
+    // Start-up's sizes and the program's own only lay out; once the window is
+    // shown and the event loop has run, every other resize reloads and refits
+    // the selected page, whatever size it comes back to.
+    if (m_shown && !m_placing)
         guard([this] { FormResize(); });
     else
         guard([this] { LayoutControls(); });
@@ -202,6 +208,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // Whatever runs ends; a page being refreshed keeps its earlier table.
+    m_refreshJob->cancel();
+    if (m_measurement->isRunning()) {
+        m_measurement->cancel();
+        QApplication::restoreOverrideCursor();
+    }
     bool CanClose = true;
     guard([&] { FormCloseQuery(CanClose); });
     if (CanClose)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/RefreshJob.h"
+#include "shell/Prompts.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -7,11 +9,15 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class ResponseTime;
 class QStatusBar;
 class PageListView;
 class Panel;
@@ -49,11 +55,6 @@ public:
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
-
-    bool FBusy = false;
-    QByteArray FHtml;
-    // True while any refresh waits on the network; a second refresh ends at once.
-    bool FRefreshing = false;
 
     // Controls.
     QFrame *Panel1 = nullptr;
@@ -132,9 +133,7 @@ public:
     void ShowCachedList(int PageId);
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
-    // Download and refresh (MainRefresh.cpp).
-    int RefreshPage(int PageId);
-    void DownloadHtml(const QString &url, QByteArray &html);
+    // Refresh (MainRefresh.cpp): one page or every page, by RefreshJob.
     void lvItemDblClick();
     void miUpdateClick();
     void ipAllUpdClick();
@@ -162,13 +161,6 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-    // Download and refresh (MainRefresh.cpp). Closing the window
-    // during a refresh calls abortDownloads: a download that waits ends at
-    // once, its refresh gives up keeping the earlier table, and no later
-    // download starts.
-    void abortDownloads();
-    bool downloadsAborted() const { return m_downloadsAborted; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -189,19 +181,38 @@ private:
     QMargins frameMarginsNow() const;
     void onAction(QAction *action, void (TForm1::*handler)());
 
+    // Refresh (MainRefresh.cpp). Who started the refresh that runs decides
+    // what follows each page: the table shown, or the progress of all pages.
+    enum class RefreshOrigin { OpenPage, Update, AllPages };
+    void connectRefresh();
+    bool refreshing() const;
+    DownloadSettings downloadSettings() const;
+    void startPageRefresh(RefreshOrigin origin, int pageId);
+    void refreshSelected();
+    void refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages);
+    void refreshFinished(const RefreshEnd &end);
+    // Response measurement (MainProxyCommands.cpp).
+    void measured(std::optional<qint64> ms);
+
     Splitter &m_splitter;
+    // The open dialog's file and filter, kept for the window's life.
+    Prompts::OpenMemory DOpen;
     AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
-    // The first resize after showing lays out but loads nothing.
+    // True once the window has been shown and the event loop has run since.
     bool m_shown = false;
+    // True while the program sizes the window itself.
+    bool m_placing = false;
 
-    // Download and refresh (MainRefresh.cpp): set by abortDownloads.
-    bool m_downloadsAborted = false;
+    RefreshJob *m_refreshJob = nullptr;
+    RefreshOrigin m_refreshOrigin = RefreshOrigin::Update;
+    bool m_pageInHand = false;   // the hourglass is up for a page
+    int m_allFailures = 0;
+    QProgressBar *m_allProgress = nullptr;
+    ResponseTime *m_measurement = nullptr;
     QRect m_outer;
-    QSize m_placedSize;
-    QSize m_firstSize;
 };
 
 #include "shell/Guard.h"

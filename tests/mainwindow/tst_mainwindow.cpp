@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 
 #include <algorithm>
@@ -332,14 +334,50 @@ private slots:
         QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
     }
 
+    // The window system resizes the window and then gives it back the size it
+    // had when first shown: the columns follow both times.
+    void resizeThereAndBackRefits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wider") << 700;
+        QTest::newRow("narrower") << 500;
+    }
+    void resizeThereAndBackRefits()
+    {
+        QFETCH(int, width);
+        put("cache/0001.tmp", kTable);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        clickPage(0);
+        TStringGridEx *sg = f->SG;
+        const auto hostColumnFits = [sg] { return sg->ColWidths(1) == sg->width() - 36 - sg->ColWidths(2) - 23; };
+        QVERIFY(hostColumnFits());
+        const QSize first = f->size();
+        for (const QSize size : {QSize(width, first.height()), first}) {
+            f->windowHandle()->resize(size);
+            QTRY_COMPARE(f->size(), size);
+            QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
+        }
+    }
+
     void busyKeepsThePageList()
     {
+        // A server that takes the request and never answers: the refresh
+        // waits until the time-out.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        put("site.ini", QStringLiteral("[SITE00]\r\nPAGE=2\r\nC01=0,zero one\r\nC02=1,zero two\r\nU01=http://127.0.0.1:%1/\r\n")
+                            .arg(silent.serverPort()));
+        put("config.ini", "[SITE]\r\nTIMEOUT=700\r\n");
         TForm1 *f = start();
         f->lvItem->setCurrentRow(0);
-        f->FBusy = true;
+        f->miUpdate->trigger();
+        QTRY_VERIFY(silent.hasPendingConnections());
         clickPage(1);
         QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 0);
-        f->FBusy = false;
+        // After the time-out the list moves again.
+        QTRY_COMPARE_WITH_TIMEOUT(f->statusText(0), QStringLiteral(" 完了"), 10000);
         put("cache/0002.tmp", kTable);
         clickPage(1);
         QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
