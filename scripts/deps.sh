@@ -15,13 +15,9 @@ VELVARO_PACKAGE_PACKAGES=(
   dpkg-dev file
 )
 VELVARO_TEST_PACKAGES=(
-<<<<<<< HEAD
   "${VELVARO_PACKAGE_PACKAGES[@]}"
   xvfb xauth x11-utils
   desktop-file-utils appstream debootstrap
-=======
-  xvfb xauth x11-utils
->>>>>>> main
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
   libmaxmind-db-writer-perl
