@@ -1,5 +1,7 @@
 #include "components/StringGridModel.h"
 
+#include "components/CellText.h"
+
 #include <QMetaObject>
 
 StringGridModel::StringGridModel(QObject *parent)
@@ -19,7 +21,13 @@ int StringGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant StringGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == Qt::ToolTipRole) {
+        const QString tip = CellText::tooltip(cell(index.column(), index.row()));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return cell(index.column(), index.row());
 }

@@ -7,6 +7,7 @@
 #include "output/MailRemailerList.h"
 #include "shell/Named.h"
 #include "output/SmtpClient.h"
+#include "common/Lines.h"
 #include "shell/Guard.h"
 
 #include <QComboBox>
@@ -125,6 +126,20 @@ void TfmMail::Button1Click()
     if (edTo->text().trimmed().isEmpty() || mmBody->toPlainText().trimmed().isEmpty()) {
         Prompts::information(this, Messages::noMailInput);
         return;
+    }
+    // Each of these ends up in a header or command line, where a line break
+    // would start a line of its own: nothing is sent.
+    const std::pair<QString, QString> oneLine[] = {
+        {edTo->text(), Messages::recipientField},
+        {cbTrans1->currentText(), Messages::remailerField},
+        {m_settings.mailUser, Messages::mailUserSetting},
+        {m_settings.mailHost, Messages::mailHostSetting},
+    };
+    for (const auto &[text, name] : oneLine) {
+        if (Lines::hasBreak(text)) {
+            Prompts::information(this, Messages::lineBreakInMail(name));
+            return;
+        }
     }
     m_sending = true;
     Button1->setEnabled(false);

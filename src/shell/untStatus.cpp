@@ -1,8 +1,11 @@
 #include "shell/untStatus.h"
 
+#include "common/Lines.h"
 #include "common/Numbers.h"
 #include "shell/Fonts.h"
+#include "shell/Messages.h"
 #include "shell/Named.h"
+#include "shell/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,6 +266,24 @@ void TfmStatus::FormCreate()
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
 {
+    // These settings are one line each in config.ini: a line break pasted
+    // into one keeps the dialog open and changes no setting.
+    const std::pair<QLineEdit *, QString> oneLine[] = {
+        {edHost, Messages::hostSetting},
+        {edUser, Messages::userSetting},
+        {edtTranProxy, Messages::proxySetting},
+    };
+    for (const auto &[edit, name] : oneLine) {
+        if (Lines::hasBreak(edit->text())) {
+            Prompts::information(this, Messages::lineBreakInSetting(name));
+            for (QWidget *w = edit; w; w = w->parentWidget())
+                if (PageControl1->indexOf(w) >= 0)
+                    PageControl1->setCurrentWidget(w);
+            edit->setFocus();
+            CanClose = false;
+            return;
+        }
+    }
     AppSettings &s = m_settings;
     s.hideIconBar = chIcon->isChecked();
     s.hideInfo = chInfo->isChecked();
