@@ -44,6 +44,9 @@ fi
 root="$work/root"
 mkdir "$root"
 tar -C "$root" -xf "$base"
+# Packages apt fetched in earlier runs stay in the build folder too.
+archives="$build/debian-base/apt-archives"
+mkdir -p "$archives/partial"
 
 deb=$("$here/../../scripts/package" "$work/deb" | tail -n1)
 echo "package: $deb"
@@ -57,13 +60,14 @@ deb http://deb.debian.org/debian-security bookworm-security main
 SOURCES
 
 # Runs a shell script (standard input) inside the Debian system, with its own
-# /proc and this machine's X sockets. The script's process id goes to
-# /tmp/script.pid there.
+# /proc, apt's package cache and this machine's X sockets. The script's
+# process id goes to /tmp/script.pid there.
 in_debian() {
-  unshare --mount --fork --kill-child -- bash -c '
+  ARCHIVES=$archives unshare --mount --fork --kill-child -- bash -c '
     set -e
     echo $$ >"$1/tmp/script.pid"
     mount -t proc proc "$1/proc"
+    mount --bind "$ARCHIVES" "$1/var/cache/apt/archives"
     mkdir -p "$1/tmp/.X11-unix"
     [ -d /tmp/.X11-unix ] && mount --bind /tmp/.X11-unix "$1/tmp/.X11-unix"
     exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
