@@ -1,5 +1,7 @@
 #include "shell/untMain.h"
 
+#include "shell/ListCheck.h"
+
 #include "shell/Messages.h"
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
@@ -87,6 +89,8 @@ void TForm1::ShowCachedList(int PageId)
             return;
         }
         fillGrid(table, PageId);
+        pnlCheck->showResults(PageId);
+        updateCheckActions();
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
                       + QStringLiteral(" 件"));

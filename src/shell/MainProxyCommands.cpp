@@ -3,6 +3,8 @@
 
 #include "shell/untMain.h"
 
+#include "shell/ListCheck.h"
+
 #include "shell/Messages.h"
 #include "evaluation/BrowserAddress.h"
 #include "catalogue/Catalogue.h"
@@ -176,6 +178,30 @@ void TForm1::miListSaveClick()
     saveList(this, *SG, QStringLiteral("リストのファイル出力"),
              QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
              [this](const QString &path) { ListExport::save(path, proxyColumn(*SG)); });
+}
+
+// The variants for working proxies only, fastest first, as the last check
+// of the shown list found them.
+void TForm1::miListSaveFastClick()
+{
+    if (pnlCheck->workingFastestFirst().isEmpty()) {
+        Prompts::informationOk(this, Messages::nothingToWrite);
+        return;
+    }
+    saveList(this, *SG, QStringLiteral("リストのファイル出力"),
+             QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
+             [this](const QString &path) { ListExport::save(path, pnlCheck->workingFastestFirst()); });
+}
+
+void TForm1::miSavePacFastClick()
+{
+    if (pnlCheck->workingFastestFirst().isEmpty()) {
+        Prompts::informationOk(this, Messages::nothingToWrite);
+        return;
+    }
+    saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
+             QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
+             [this](const QString &path) { PacScript::save(path, pnlCheck->workingFastestFirstKinds()); });
 }
 
 void TForm1::miKakunin_kunClick()

@@ -26,6 +26,7 @@ class Splitter;
 class TAboutBox;
 class TImagePanel;
 class TStringGridEx;
+class ListCheck;
 class TfmMail;
 class TfmStatus;
 
@@ -67,6 +68,7 @@ public:
     Panel *pnlCount = nullptr;
     QLabel *lblTitle = nullptr;
     TStringGridEx *SG = nullptr;
+    ListCheck *pnlCheck = nullptr;
     Panel *pnlMsg = nullptr;
     QLabel *lblInfomation = nullptr;
     Panel *pnlButton = nullptr;
@@ -81,6 +83,11 @@ public:
     // Menus.
     QAction *miListSave = nullptr;
     QAction *miSavePac = nullptr;
+    QAction *miListSaveFast = nullptr;
+    QAction *miSavePacFast = nullptr;
+    QAction *N8 = nullptr;
+    QAction *miCheckAll = nullptr;
+    QAction *miRecheckFailed = nullptr;
     QAction *N6 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *IEProxyE1 = nullptr;
@@ -99,6 +106,9 @@ public:
     QAction *N4 = nullptr;
     QAction *miSpeed = nullptr;
     QAction *IEProxyE2 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *miCheckAll2 = nullptr;
+    QAction *miRecheckFailed2 = nullptr;
     QMenu *pppmn = nullptr;
     QAction *miUpdate = nullptr;
     QAction *N1 = nullptr;
@@ -148,6 +158,13 @@ public:
     void N7Click();
     void L1Click();
     void miListSaveClick();
+
+    // Checking every proxy of the shown list (MainCheck.cpp).
+    void miCheckAllClick();
+    void miRecheckFailedClick();
+    void miListSaveFastClick();
+    void miSavePacFastClick();
+    void updateCheckActions();
     void miKakunin_kunClick();
     void miShindan_kunClick();
     void miCallPageClick();

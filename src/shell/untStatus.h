@@ -74,6 +74,12 @@ public:
     QCheckBox *cbUseTransProxy = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *edtTranProxy = nullptr;
+    // The check of every proxy of a list.
+    QGroupBox *GroupBox7 = nullptr;
+    QLineEdit *edJudge = nullptr;
+    QSpinBox *edConcurrency = nullptr;
+    QSpinBox *edConnectTimeout = nullptr;
+    QSpinBox *edTotalTimeout = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 

@@ -104,7 +104,8 @@ void TestFaults::init()
                "[SITE]\r\nSITE=0\r\nPOS=0\r\nTIMEOUT=5000\r\n"
                "[VIEW]\r\nICON=0\r\nINFO=0\r\nTHEME=0\r\n"
                "[MAIL]\r\nHOST=" + m_smtp->address().toLatin1() + "\r\nUSER=me\r\nSIGN=--^sig\r\n"
-               "[TRAN]\r\nUSE=0\r\nADDR=\r\n";
+               "[TRAN]\r\nUSE=0\r\nADDR=\r\n"
+               "[CHECK]\r\nJUDGE=" VELVARO_JUDGE_URL "\r\nCONCURRENCY=1000\r\nCONNECT=3000\r\nTOTAL=10000\r\n";
     writeFile(QStringLiteral("config.ini"), m_config);
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     writeFile(QStringLiteral("cache/0101.tmp"), kRemailers);
