@@ -83,6 +83,18 @@ void TStringGridEx::setRowCount(int count)
 
 void TStringGridEx::clearCells() { m_model->clearCells(); }
 
+void TStringGridEx::setRowShown(int row, bool shown)
+{
+    if (row < 0 || row >= RowCount() || row == m_hiddenRow || isRowHidden(row) == !shown)
+        return;
+    setRowHidden(row, !shown);
+}
+
+bool TStringGridEx::isRowShown(int row) const
+{
+    return row >= 0 && row < RowCount() && row != m_hiddenRow && !isRowHidden(row);
+}
+
 int TStringGridEx::FixedRows() const { return m_fixedRows; }
 
 void TStringGridEx::setFixedRows(int rows)

@@ -29,6 +29,10 @@ public:
     void setRowCount(int count);
     // Empties every cell, keeping the counts.
     void clearCells();
+    // Shows or hides a body row; the heading row stays as the fixed rows
+    // make it.
+    void setRowShown(int row, bool shown);
+    bool isRowShown(int row) const;
     int FixedRows() const;
     void setFixedRows(int rows);
     int FixedCols() const;

@@ -12,6 +12,8 @@ const QString kSite = QStringLiteral("SITE");
 const QString kView = QStringLiteral("VIEW");
 const QString kMail = QStringLiteral("MAIL");
 const QString kTran = QStringLiteral("TRAN");
+const QString kCountry = QStringLiteral("COUNTRY");
+const QString kMmdb = QStringLiteral("MMDB");
 
 // Reads the keys in order; a strict number that is not one ends the reading.
 class Reader {
@@ -67,6 +69,7 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
         });
         r.value([&] { s.useProxy = ini.readBool(kTran, QStringLiteral("USE"), false); });
         r.value([&] { s.proxyAddr = ini.readString(kTran, QStringLiteral("ADDR"), QString()); });
+        r.value([&] { s.countryDb = ini.readString(kCountry, kMmdb, QString()); });
     } catch (const AppError &e) {
         out.error = e;
     }
@@ -91,5 +94,8 @@ void AppSettings::save(const QString &path) const
     ini.setInteger(kSite, QStringLiteral("TIMEOUT"), timeoutMs);
     ini.setBool(kTran, QStringLiteral("USE"), useProxy);
     ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    // Files of users who never named a country database stay as they were.
+    if (!countryDb.isEmpty() || ini.hasKey(kCountry, kMmdb))
+        ini.setString(kCountry, kMmdb, countryDb);
     ini.save();
 }

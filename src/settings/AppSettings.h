@@ -23,13 +23,14 @@ struct AppSettings {
     int timeoutMs = 30000;
     bool useProxy = false;
     QString proxyAddr;       // see ProxySetting
+    QString countryDb;       // a MaxMind country database; empty: the program's own table
 
     // "config.ini" in the current directory, as an absolute path.
     static QString filePath();
 
     // The keys of config.ini in the order they are read.
     enum Key { Top, Left, Width, Height, Site, PagePosition, PagePosAgain, Icon, Info, Theme,
-               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, KeyCount };
+               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, CountryDb, KeyCount };
 
     struct Loaded;
     // Reads the file over start. The reading stops at a number setting that

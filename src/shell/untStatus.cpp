@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "shell/Fonts.h"
 #include "shell/Named.h"
+#include "shell/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,6 +115,7 @@ void TfmStatus::buildControls()
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
+    PageControl1->addTab(buildCountryPage(), QStringLiteral("国"));
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
 
@@ -127,6 +129,7 @@ void TfmStatus::buildControls()
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
     connect(cbUseTransProxy, &QCheckBox::toggled, this, &TfmStatus::cbUseTransProxyClick);
+    connect(btCountryDb, &QPushButton::clicked, this, &TfmStatus::btCountryDbClick);
 }
 
 QWidget *TfmStatus::buildViewPage()
@@ -237,6 +240,31 @@ QWidget *TfmStatus::buildOtherPage()
     return TabSheet3;
 }
 
+QWidget *TfmStatus::buildCountryPage()
+{
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    auto *page = stack(TabSheet4);
+
+    GroupBox7 = named(new QGroupBox(QStringLiteral(" 国の判定 "), TabSheet4), "GroupBox7");
+    lblCountryDb = named(new QLabel(QStringLiteral("MaxMind 形式の国データベース (.mmdb)：")), "lblCountryDb");
+    edCountryDb = named(new QLineEdit, "edCountryDb");
+    lblCountryDb->setBuddy(edCountryDb);
+    btCountryDb = named(new QPushButton(QStringLiteral("参照...")), "btCountryDb");
+    btCountryDb->setAutoDefault(false);
+    lblCountryNote = named(new QLabel(QStringLiteral("空欄のときは同梱の国データ (CC BY-SA 4.0) を使います。")),
+                           "lblCountryNote");
+    auto *grid = new QGridLayout(GroupBox7);
+    tighten(grid);
+    grid->addWidget(lblCountryDb, 0, 0, 1, 2);
+    grid->addWidget(edCountryDb, 1, 0);
+    grid->addWidget(btCountryDb, 1, 1);
+    grid->addWidget(lblCountryNote, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    page->addWidget(GroupBox7);
+    page->addStretch();
+    return TabSheet4;
+}
+
 TfmStatus::Edit TfmStatus::edit(const AppSettings &settings)
 {
     m_settings = settings;
@@ -259,6 +287,7 @@ void TfmStatus::FormCreate()
     cbUseTransProxy->setChecked(s.useProxy);
     edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+    edCountryDb->setText(s.countryDb);
 }
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
@@ -280,6 +309,7 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     s.timeoutMs = timeout;
     s.useProxy = cbUseTransProxy->isChecked();
     s.proxyAddr = edtTranProxy->text();
+    s.countryDb = edCountryDb->text();
     CanClose = true;
 }
 
@@ -304,4 +334,12 @@ void TfmStatus::Button2Click()
 void TfmStatus::cbUseTransProxyClick()
 {
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+}
+
+void TfmStatus::btCountryDbClick()
+{
+    const QString file = Prompts::openFile(this, QStringLiteral("国データベースの選択"),
+                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"));
+    if (!file.isEmpty())
+        edCountryDb->setText(file);
 }

@@ -50,17 +50,20 @@ public:
     void Button1Click();
     void Button2Click();
     void cbUseTransProxyClick();
+    void btCountryDbClick();
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;   // 表示
     QWidget *TabSheet2 = nullptr;   // メール設定
     QWidget *TabSheet3 = nullptr;   // その他
+    QWidget *TabSheet4 = nullptr;   // 国
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
     QGroupBox *GroupBox3 = nullptr;
     QGroupBox *GroupBox4 = nullptr;
     QGroupBox *GroupBox5 = nullptr;
     QGroupBox *GroupBox6 = nullptr;
+    QGroupBox *GroupBox7 = nullptr;
     QCheckBox *chIcon = nullptr;
     QCheckBox *chInfo = nullptr;
     QComboBox *cbThema = nullptr;
@@ -74,6 +77,10 @@ public:
     QCheckBox *cbUseTransProxy = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *edtTranProxy = nullptr;
+    QLabel *lblCountryDb = nullptr;
+    QLineEdit *edCountryDb = nullptr;
+    QPushButton *btCountryDb = nullptr;
+    QLabel *lblCountryNote = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 
@@ -85,6 +92,7 @@ private:
     QWidget *buildViewPage();
     QWidget *buildMailPage();
     QWidget *buildOtherPage();
+    QWidget *buildCountryPage();
 
     AppSettings m_settings;   // the copy being edited
 };
