@@ -11,12 +11,13 @@ VELVARO_BUILD_PACKAGES=(
   fonts-noto-cjk fonts-ipafont-gothic
 )
 VELVARO_TEST_PACKAGES=(
-  xvfb xauth
+  xvfb xauth x11-utils
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
   libmaxmind-db-writer-perl
   libkf5config-bin libproxy-tools libproxy1-plugin-gsettings libproxy1-plugin-kconfig
   g++-mingw-w64-x86-64 wine wine64
+  tinyproxy microsocks
 )
 
 velvaro_install() {

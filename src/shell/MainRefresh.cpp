@@ -223,7 +223,7 @@ void TForm1::auth_sClick()
         return;
     }
     const QString file = Prompts::openFile(this, Messages::chooseFileTitle,
-                                           Messages::chooseFileFilter);
+                                           Messages::chooseFileFilter, DOpen);
     if (file.isEmpty())
         return;
     QByteArray bytes = TextFile::readBytes(file);

@@ -22,9 +22,12 @@ QString ProgramBlock::defaultSplitterPath()
 
 void ProgramBlock::initialiseApplication()
 {
-    QApplication::setApplicationDisplayName(programTitle());
+    // Japanese whatever the environment's locale: Qt's own texts, and the
+    // names of file types and units in the file dialogs.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
     auto *translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
@@ -49,7 +52,7 @@ int runProgram()
     ProgramBlock::initialiseApplication();
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+        QMessageBox::critical(nullptr, programTitle(),
                               block.error() + QStringLiteral("\nプログラムを起動できません。"));
         return 1;
     }

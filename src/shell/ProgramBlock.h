@@ -27,7 +27,9 @@ public:
 
     // The splitter library beside the running executable.
     static QString defaultSplitterPath();
-    // Sets the application title and loads Qt's Japanese texts.
+    // Makes Qt's own texts Japanese whatever the environment's locale. The
+    // program title is not made Qt's application display name: the window
+    // system would append that to every window's title.
     static void initialiseApplication();
 
     // False, with the reason in error(), when the splitter cannot be loaded.

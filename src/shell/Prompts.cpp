@@ -1,6 +1,8 @@
 #include "shell/Prompts.h"
 
-#include <QApplication>
+#include "common/Version.h"
+#include "shell/FileDialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,46 +86,57 @@ bool confirm(QWidget *parent, const QString &text)
 
 void plain(QWidget *parent, const QString &text)
 {
-    show(parent, Kind::Plain, QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    show(parent, Kind::Plain, QMessageBox::NoIcon, programTitle(),
          hook() ? text : lines(text), {kOk});
 }
 
 void error(QWidget *parent, const QString &text)
 {
-    show(parent, Kind::Error, QMessageBox::Critical, QApplication::applicationDisplayName(),
+    show(parent, Kind::Error, QMessageBox::Critical, programTitle(),
          hook() ? text : lines(text), {kOk});
 }
 
-QString qtFilter(const QString &filter)
+namespace {
+
+// Runs a file dialog set up with the program's filters. The filter index, when
+// given, selects that filter on opening and receives the one selected on
+// closing, as a dialog kept between uses does.
+QString runFileDialog(QFileDialog &dialog, const QString &filter, int *filterIndex, const QString &fileName)
 {
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        // Patterns match without regard to case, as on the desktop they come from.
-        QStringList both;
-        for (const QString &p : patterns) {
-            for (const QString &v : {p, p.toLower(), p.toUpper()})
-                if (!both.contains(v))
-                    both.append(v);
-        }
-        out.append(parts.at(i) + QStringLiteral(" (") + both.join(u' ') + u')');
-    }
-    return out.join(QStringLiteral(";;"));
+    FileDialog::prepare(dialog, filter);
+    const QStringList filters = dialog.nameFilters();
+    if (filterIndex && *filterIndex >= 0 && *filterIndex < filters.size())
+        dialog.selectNameFilter(filters.at(*filterIndex));
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (filterIndex)
+        *filterIndex = FileDialog::selectedFilter(dialog);
+    return accepted ? dialog.selectedFiles().first() : QString();
 }
 
-QString openFile(QWidget *parent, const QString &title, const QString &filter)
+}
+
+QString openFile(QWidget *parent, const QString &title, const QString &filter, OpenMemory &memory)
 {
-    if (hook())
-        {
+    QString chosen;
+    if (hook()) {
         Request request;
         request.kind = Kind::OpenFile;
         request.title = title;
         request.text = title;
         request.filter = filter;
-        return hook()(request).fileName;
+        request.fileName = memory.fileName;
+        request.filterIndex = memory.filterIndex;
+        chosen = hook()(request).fileName;
+    } else {
+        QFileDialog dialog(parent, title);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        chosen = runFileDialog(dialog, filter, &memory.filterIndex, memory.fileName);
     }
-    return QFileDialog::getOpenFileName(parent, title, QString(), qtFilter(filter));
+    if (!chosen.isEmpty())
+        memory.fileName = chosen;
+    return chosen;
 }
 
 QString saveFile(QWidget *parent, const QString &title, const QString &filter,
@@ -141,19 +154,11 @@ QString saveFile(QWidget *parent, const QString &title, const QString &filter,
         request.filterIndex = options.filterIndex ? *options.filterIndex : -1;
         return hook()(request).fileName;
     }
-    QFileDialog dialog(parent, title, options.directory, qtFilter(filter));
+    QFileDialog dialog(parent, title, options.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
-    const QStringList filters = dialog.nameFilters();
-    if (options.filterIndex && *options.filterIndex >= 0 && *options.filterIndex < filters.size())
-        dialog.selectNameFilter(filters.at(*options.filterIndex));
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    if (options.filterIndex)
-        *options.filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
-    return accepted ? dialog.selectedFiles().first() : QString();
+    return runFileDialog(dialog, filter, options.filterIndex, fileName);
 }
 
 }

@@ -21,11 +21,12 @@ struct Request {
     QString text;          // message, or the dialog's title for file dialogs
     QStringList buttons;   // button captions as shown
     QString filter;        // file dialogs: the filter as given
+    QString fileName;      // open dialog: the file name it opens with
     QString defaultExt;    // save dialog
     // Save dialog settings (proxy list commands).
     QString directory;     // initial folder
     bool confirmOverwrite = true;
-    int filterIndex = -1;  // filter selected when the dialog opens
+    int filterIndex = -1;  // file dialogs: the filter selected when the dialog opens
 };
 
 struct Reply {
@@ -49,7 +50,13 @@ void error(QWidget *parent, const QString &text);
 
 // File dialogs. The filter uses "name|patterns|name|patterns" pairs.
 // Both return the chosen file, or an empty text when cancelled.
-QString openFile(QWidget *parent, const QString &title, const QString &filter);
+// What an open dialog kept between uses remembers: the file last chosen,
+// shown again on opening, and the filter last selected.
+struct OpenMemory {
+    QString fileName;
+    int filterIndex = 0;
+};
+QString openFile(QWidget *parent, const QString &title, const QString &filter, OpenMemory &memory);
 // Save dialog settings beyond the title, filter and extension (proxy list
 // commands). filterIndex, when given, selects that filter on opening and
 // receives the one selected on closing, as a dialog kept between uses does.
@@ -61,8 +68,5 @@ struct SaveOptions {
 QString saveFile(QWidget *parent, const QString &title, const QString &filter,
                  const QString &defaultExt, const QString &fileName = QString(),
                  const SaveOptions &options = SaveOptions());
-
-// Converts "name|patterns|…" into Qt's "name (patterns);;…" form.
-QString qtFilter(const QString &filter);
 
 }

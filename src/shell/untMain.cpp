@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -168,20 +169,20 @@ void TForm1::setOuterGeometry(const QRect &outer)
 {
     m_outer = outer;
     const QMargins frame = frameMarginsNow();
+    // The resize this causes is the program's own.
+    const QScopedValueRollback placing(m_placing, true);
     move(outer.topLeft());
-    m_placedSize = QSize(qMax(1, outer.width() - frame.left() - frame.right()),
-                         qMax(1, outer.height() - frame.top() - frame.bottom()));
-    resize(m_placedSize);
+    resize(QSize(qMax(1, outer.width() - frame.left() - frame.right()),
+                 qMax(1, outer.height() - frame.top() - frame.bottom())));
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (!m_shown && !m_firstSize.isValid())
-        m_firstSize = event->size();
-    // Sizes the program set itself (start-up, restored settings) and the size
-    // the window system gave at showing only lay out.
-    if (m_shown && event->size() != m_placedSize && event->size() != m_firstSize)
+    // Start-up's sizes and the program's own only lay out; once the window is
+    // shown and the event loop has run, every other resize reloads and refits
+    // the selected page, whatever size it comes back to.
+    if (m_shown && !m_placing)
         guard([this] { FormResize(); });
     else
         guard([this] { LayoutControls(); });

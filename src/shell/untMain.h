@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Prompts.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -190,18 +191,20 @@ private:
     void onAction(QAction *action, void (TForm1::*handler)());
 
     Splitter &m_splitter;
+    // The open dialog's file and filter, kept for the window's life.
+    Prompts::OpenMemory DOpen;
     AppSettings m_settings;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
-    // The first resize after showing lays out but loads nothing.
+    // True once the window has been shown and the event loop has run since.
     bool m_shown = false;
+    // True while the program sizes the window itself.
+    bool m_placing = false;
 
     // Download and refresh (MainRefresh.cpp): set by abortDownloads.
     bool m_downloadsAborted = false;
     QRect m_outer;
-    QSize m_placedSize;
-    QSize m_firstSize;
 };
 
 #include "shell/Guard.h"

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 
 #include <algorithm>
@@ -330,6 +331,33 @@ private slots:
         f->resize(700, 500);
         QTRY_COMPARE(f->SG->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
         QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
+    }
+
+    // The window system resizes the window and then gives it back the size it
+    // had when first shown: the columns follow both times.
+    void resizeThereAndBackRefits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wider") << 700;
+        QTest::newRow("narrower") << 500;
+    }
+    void resizeThereAndBackRefits()
+    {
+        QFETCH(int, width);
+        put("cache/0001.tmp", kTable);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        clickPage(0);
+        TStringGridEx *sg = f->SG;
+        const auto hostColumnFits = [sg] { return sg->ColWidths(1) == sg->width() - 36 - sg->ColWidths(2) - 23; };
+        QVERIFY(hostColumnFits());
+        const QSize first = f->size();
+        for (const QSize size : {QSize(width, first.height()), first}) {
+            f->windowHandle()->resize(size);
+            QTRY_COMPARE(f->size(), size);
+            QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
+        }
     }
 
     void busyKeepsThePageList()

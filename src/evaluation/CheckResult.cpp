@@ -1,0 +1,54 @@
+#include "evaluation/CheckResult.h"
+
+namespace {
+
+constexpr CheckStatus kStatuses[] = {CheckStatus::Working, CheckStatus::Refused, CheckStatus::TimedOut,
+                                     CheckStatus::NotAProxy, CheckStatus::Tampered};
+constexpr Anonymity kAnonymities[] = {Anonymity::Elite, Anonymity::Anonymous, Anonymity::Distorting,
+                                      Anonymity::Transparent};
+
+}
+
+QString statusToken(CheckStatus s)
+{
+    switch (s) {
+    case CheckStatus::Working: return QStringLiteral("working");
+    case CheckStatus::Refused: return QStringLiteral("refused");
+    case CheckStatus::TimedOut: return QStringLiteral("timeout");
+    case CheckStatus::NotAProxy: return QStringLiteral("notproxy");
+    case CheckStatus::Tampered: return QStringLiteral("tampered");
+    }
+    return QString();
+}
+
+std::optional<CheckStatus> statusFromToken(QStringView token)
+{
+    for (CheckStatus s : kStatuses) {
+        if (token == statusToken(s))
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString anonymityWord(Anonymity a)
+{
+    switch (a) {
+    case Anonymity::Elite: return QStringLiteral("匿名＋＋");
+    case Anonymity::Anonymous: return QStringLiteral("匿名");
+    case Anonymity::Distorting: return QStringLiteral("偽装");
+    case Anonymity::Transparent: return QStringLiteral("漏れ串");
+    case Anonymity::Unknown: break;
+    }
+    return QString();
+}
+
+std::optional<Anonymity> anonymityFromWord(QStringView word)
+{
+    if (word.isEmpty())
+        return Anonymity::Unknown;
+    for (Anonymity a : kAnonymities) {
+        if (word == anonymityWord(a))
+            return a;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "evaluation/CheckResult.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The check results of one list, by proxy text, kept beside the list's
+// cache table in a file of its own: a TAB-separated table with a heading
+// line, one proxy a line, code page 932, CR LF, and a closing empty line.
+class CheckResultTable {
+public:
+    // "cache/%4.4d.chk", relative to the application directory.
+    static QString fileOf(int pageId);
+
+    // A missing file gives an empty table; lines that do not read are left
+    // out. Throws AppError when the file exists but cannot be read.
+    static CheckResultTable read(const QString &path);
+    // Whole, under a temporary name renamed into place. Throws AppError.
+    void write(const QString &path) const;
+
+    // Keeps the order of first setting; a later result for a proxy
+    // replaces the earlier one. The result's index is not kept.
+    void set(const QString &proxy, const CheckResult &result);
+    const CheckResult *find(const QString &proxy) const;
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    qsizetype size() const { return m_rows.size(); }
+    const QString &proxyAt(qsizetype i) const { return m_rows.at(i).first; }
+    const CheckResult &resultAt(qsizetype i) const { return m_rows.at(i).second; }
+
+    // The given proxies that work, fastest first: total time, then connect
+    // time, then their order in the list. Empty texts are left out.
+    QStringList workingFastestFirst(const QStringList &proxies) const;
+
+private:
+    QList<std::pair<QString, CheckResult>> m_rows;
+    QHash<QString, qsizetype> m_index;
+};
+
+// Working before everything else, then the shorter total time, then the
+// shorter connect time; false for equal ranks.
+bool fasterThan(const CheckResult &a, const CheckResult &b);
