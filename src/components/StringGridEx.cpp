@@ -90,6 +90,11 @@ void TStringGridEx::setRowShown(int row, bool shown)
     setRowHidden(row, !shown);
 }
 
+void TStringGridEx::setHintSource(std::function<QString(int col, int row)> source)
+{
+    m_model->setHintSource(std::move(source));
+}
+
 bool TStringGridEx::isRowShown(int row) const
 {
     return row >= 0 && row < RowCount() && row != m_hiddenRow && !isRowHidden(row);

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QTableView>
 
+#include <functional>
+
 class GridDelegate;
 class GridHeading;
 class QPainter;
@@ -33,6 +35,8 @@ public:
     // make it.
     void setRowShown(int row, bool shown);
     bool isRowShown(int row) const;
+    // The hint (tool tip) of a cell, asked for when the pointer rests on it.
+    void setHintSource(std::function<QString(int col, int row)> source);
     int FixedRows() const;
     void setFixedRows(int rows);
     int FixedCols() const;

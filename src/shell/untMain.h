@@ -1,12 +1,16 @@
 #pragma once
 
 #include "shell/Prompts.h"
+#include "geo/CountryColumn.h"
+#include "geo/CountryLookup.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -47,6 +51,11 @@ public:
 
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
+
+    // The data rows the list shows now (the country filter): the commands
+    // that work on the whole list take only these. The predicate is a copy
+    // and stays valid while the window changes.
+    std::function<bool(int row)> rowsInView() const;
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
@@ -133,6 +142,9 @@ public:
     void ShowCachedList(int PageId);
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // Countries of the listed proxies and the country filter (MainCountry.cpp).
+    void cbCountryChange();
+
     // Download and refresh (MainRefresh.cpp).
     int RefreshPage(int PageId);
     void DownloadHtml(const QString &url, QByteArray &html);
@@ -185,6 +197,9 @@ private:
     void writeLegend();
     void fillGrid(const CacheTable &table, int PageId);
     void fitColumns(int PageId);
+    void buildCountryFilter();
+    void showCountries();
+    void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
@@ -194,6 +209,15 @@ private:
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
     AppSettings m_settings;
+    // Countries: the table or database, the shown list's countries, the
+    // filter, and the grid column that shows them (-1: none shown).
+    CountryLookup m_countries;
+    CountryColumn m_countryColumn;
+    CountryFilter m_countryFilter;
+    QList<std::optional<CountryCode>> m_countryChoices;
+    int m_countryCol = -1;
+    QLabel *lblCountry = nullptr;
+    QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;

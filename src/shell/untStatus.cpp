@@ -3,7 +3,6 @@
 #include "common/Numbers.h"
 #include "shell/Fonts.h"
 #include "shell/Named.h"
-#include "shell/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -339,7 +338,8 @@ void TfmStatus::cbUseTransProxyClick()
 void TfmStatus::btCountryDbClick()
 {
     const QString file = Prompts::openFile(this, QStringLiteral("国データベースの選択"),
-                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"));
+                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"),
+                                           m_countryDbDialog);
     if (!file.isEmpty())
         edCountryDb->setText(file);
 }

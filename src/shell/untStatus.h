@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppSettings.h"
+#include "shell/Prompts.h"
 
 #include <QDialog>
 #include <QSpinBox>
@@ -95,4 +96,5 @@ private:
     QWidget *buildCountryPage();
 
     AppSettings m_settings;   // the copy being edited
+    Prompts::OpenMemory m_countryDbDialog;
 };
