@@ -1,6 +1,9 @@
 // Showing a cached table of many rows against only reading, decoding and
 // splitting the same file into fields.
-// Usage: bench_showtable <splitter library> read|show [rows]
+// "countries" shows it with the column 国 from the country table built beside
+// the program (bin/geoip/country.dat); "filter" then times choosing the
+// largest country in the country filter.
+// Usage: bench_showtable <splitter library> read|show|countries|filter [rows]
 #include "catalogue/CacheTable.h"
 #include "shell/ProgramBlock.h"
 #include "components/StringGridEx.h"
@@ -8,6 +11,7 @@
 #include "shell/untMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +43,15 @@ int main(int argc, char **argv)
         f.write(cp932::encode(text));
     }
     QFile::copy(QStringLiteral("/dev/null"), QStringLiteral("config.ini"));
+    const bool countries = mode == QLatin1String("countries") || mode == QLatin1String("filter");
+    if (countries) {
+        QDir().mkdir(QStringLiteral("geoip"));
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/geoip/country.dat"),
+                         QStringLiteral("geoip/country.dat"))) {
+            std::fprintf(stderr, "no country table beside the program\n");
+            return 1;
+        }
+    }
     QFile(QStringLiteral("sitename.ini")).open(QIODevice::WriteOnly);
 
     ProgramBlock block;
@@ -48,6 +61,11 @@ int main(int argc, char **argv)
     form->show();
     app.processEvents();
 
+    if (mode == QLatin1String("filter")) {
+        form->lblTitle->setText(QStringLiteral("bench"));
+        form->ShowCachedList(1);
+        app.processEvents();
+    }
     const int runs = 5;
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {
@@ -57,11 +75,19 @@ int main(int argc, char **argv)
             const CacheTable table = CacheTable::read(QStringLiteral("cache/0001.tmp"));
             if (table.lineCount() != rows + 2)
                 return 1;
+        } else if (mode == QLatin1String("filter")) {
+            auto *combo = form->findChild<QComboBox *>(QStringLiteral("cbCountry"));
+            if (!combo || combo->count() < 3)
+                return 1;
+            // From the largest country to all rows and back.
+            combo->setCurrentIndex(i % 2 ? 0 : 1);
+            emit combo->activated(combo->currentIndex());
+            app.processEvents();
         } else {
             form->lblTitle->setText(QStringLiteral("bench"));
             form->ShowCachedList(1);
             app.processEvents();
-            if (form->SG->RowCount() != rows + 1)
+            if (form->SG->RowCount() != rows + 1 || (countries && form->SG->ColCount() != 4))
                 return 1;
         }
         const qint64 ms = t.elapsed();

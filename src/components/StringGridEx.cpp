@@ -95,6 +95,12 @@ void TStringGridEx::setHintSource(std::function<QString(int col, int row)> sourc
     m_model->setHintSource(std::move(source));
 }
 
+void TStringGridEx::setRowsShown(int first, const std::function<bool(int row)> &shown)
+{
+    for (int r = qMax(0, first); r < RowCount(); ++r)
+        setRowShown(r, shown(r));
+}
+
 bool TStringGridEx::isRowShown(int row) const
 {
     return row >= 0 && row < RowCount() && row != m_hiddenRow && !isRowHidden(row);

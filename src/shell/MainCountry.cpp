@@ -125,8 +125,7 @@ void TForm1::cbCountryChange()
 void TForm1::showCountryRows()
 {
     const int rows = SG->RowCount();
-    for (int r = 1; r < rows; ++r)
-        SG->setRowShown(r, m_countryFilter.accepts(r));
+    SG->setRowsShown(1, [this](int r) { return m_countryFilter.accepts(r); });
     if (m_countryFilter.accepts(SG->Row()))
         return;
     for (int r = 1; r < rows; ++r) {
