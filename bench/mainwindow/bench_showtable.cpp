@@ -1,9 +1,10 @@
 // Showing a cached table of many rows against only reading, decoding and
-// splitting the same file into fields.
-// "countries" shows it with the column 国 from the country table built beside
-// the program (bin/geoip/country.dat); "filter" then times choosing the
-// largest country in the country filter.
-// Usage: bench_showtable <splitter library> read|show|countries|filter [rows]
+// splitting the same file into fields. With a cell size, rows 1 and 2 get one
+// cell of that many bytes each (host and anonymity column). "countries"
+// shows it with the column 国 from the country table built beside the
+// program (bin/geoip/country.dat); "filter" then times choosing the largest
+// country in the country filter.
+// Usage: bench_showtable <splitter library> read|show|countries|filter [rows [cell bytes]]
 #include "catalogue/CacheTable.h"
 #include "shell/ProgramBlock.h"
 #include "components/StringGridEx.h"
@@ -27,13 +28,21 @@ int main(int argc, char **argv)
         return 2;
     const QString mode = QString::fromLatin1(argv[2]);
     const int rows = argc > 3 ? atoi(argv[3]) : 100000;
+    const qsizetype cellBytes = argc > 4 ? atoll(argv[4]) : 0;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QDir().mkdir(QStringLiteral("cache"));
     {
         const char *words[] = {"匿名＋＋", "匿名", "偽装", "漏れ串", "Socks4", "Socks5", ""};
         QString text = QStringLiteral("Rank\tHost\tanonymity\r\n");
-        for (int i = 1; i <= rows; ++i)
+        if (cellBytes > 0) {
+            QString latin(cellBytes, u'x');
+            for (qsizetype i = 0; i < latin.size(); ++i)
+                latin[i] = QChar(char16_t(u'a' + i % 26));
+            text += QStringLiteral("1\t%1\t匿名\r\n").arg(latin);
+            text += QStringLiteral("2\t10.0.0.2:80\t%1\r\n").arg(QStringLiteral("匿名").repeated(cellBytes / 4));
+        }
+        for (int i = cellBytes > 0 ? 3 : 1; i <= rows; ++i)
             text += QStringLiteral("%1\t%2.%3.%4.%5:%6\t%7\r\n").arg(i).arg(i % 223 + 1).arg(i / 7 % 256).arg(i / 13 % 256)
                         .arg(i % 256).arg(1024 + i % 60000).arg(QString::fromUtf8(words[i % 7]));
         text += QStringLiteral("\r\n");
@@ -87,6 +96,7 @@ int main(int argc, char **argv)
             form->lblTitle->setText(QStringLiteral("bench"));
             form->ShowCachedList(1);
             app.processEvents();
+            form->SG->viewport()->repaint();
             if (form->SG->RowCount() != rows + 1 || (countries && form->SG->ColCount() != 4))
                 return 1;
         }

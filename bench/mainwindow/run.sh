@@ -20,6 +20,10 @@ if [ -f "$bin/geoip/country.dat" ]; then
 fi
 /usr/bin/time -f "show: peak memory %M KB" "$bin/bench_showtable" "$lib" show >/dev/null
 
+echo "== cached table of 100 rows, two of them holding a 10 MB cell"
+"$bin/bench_showtable" "$lib" read 100 10000000
+"$bin/bench_showtable" "$lib" show 100 10000000
+
 echo "== start-up to the first shown window (data directory with the default catalogue)"
 data=$(mktemp -d)
 cp "$here"/data/* "$data"/

@@ -8,7 +8,8 @@
 // "proxy host:port note" for the tests' splitter (any library whose name does
 // not start with "libsplits").
 #include "refresh/HttpFixture.h"
-#include "download/PageDownloader.h"
+#include "download/RefreshJob.h"
+#include "support/Fetch.h"
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "common/TextCodec.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -160,12 +162,16 @@ int main(int argc, char **argv)
 
         clock.restart();
         for (int i = 1; i <= pages; ++i)
-            PageDownloader({false, {}, 30000}).fetch(url(i));
+            fetchPage({false, {}, 30000}, url(i));
         fetchOnly.append(clock.nsecsElapsed() / 1e6);
 
         shown.clear();
         clock.restart();
+        auto *job = form->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
+        QSignalSpy ended(job, &RefreshJob::finished);
         form->ipAllUpdClick();
+        if (ended.isEmpty())
+            ended.wait(600000);
         updateAll.append(clock.nsecsElapsed() / 1e6);
         if (shown != QStringList{QStringLiteral("サイト情報を更新しました。")}) {
             std::fprintf(stderr, "update of all pages did not succeed: %s\n", qPrintable(shown.join(u'|')));

@@ -40,4 +40,11 @@ template <typename View, typename F> void forEach(View text, F &&f)
         f(detail::slice(text, start, n - start));
 }
 
+// Whether the text holds a CR or an LF: it would not stay one line in a
+// file or a protocol line.
+inline bool hasBreak(QStringView text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
 }

@@ -5,7 +5,13 @@
 #include "common/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace TextFile {
 
@@ -42,11 +48,40 @@ QStringList readLines(const QString &path)
     return splitLines(QStringView(cp932::decode(bytes)));
 }
 
+namespace {
+
+// The new file takes the permission bits and the owner of the one it
+// replaces, before it is renamed into place.
+void keepModeAndOwner(QSaveFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    const int fd = file.handle();
+    // Only root may give a file away; anyone else keeps at least the group.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // The new file stays ours, as any file we create would.
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        throw AppError::cannotWrite(path);
+#else
+    file.setPermissions(QFile::permissions(path));
+#endif
+}
+
+}
+
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
+    // A file without its owner's write bit is read-only, also to root.
+    if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        throw AppError::cannotWrite(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotWrite(path);
+    keepModeAndOwner(file, path);
     // commit() renames even when its own final flush fails: flush first.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AppError::cannotWrite(path);

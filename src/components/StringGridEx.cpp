@@ -1,5 +1,6 @@
 #include "components/StringGridEx.h"
 
+#include "components/CellText.h"
 #include "components/GridDelegate.h"
 #include "components/GridHeading.h"
 #include "components/InplaceEditEx.h"
@@ -261,11 +262,12 @@ void TStringGridEx::setEditing(bool on)
 
 int TStringGridEx::TextWidth(const QString &text) const
 {
-    auto it = m_widthCache.constFind(text);
+    const QString shown = CellText::shown(text);
+    auto it = m_widthCache.constFind(shown);
     if (it != m_widthCache.constEnd())
         return *it;
-    const int width = fontMetrics().horizontalAdvance(text);
-    m_widthCache.insert(text, width);
+    const int width = fontMetrics().horizontalAdvance(shown);
+    m_widthCache.insert(shown, width);
     return width;
 }
 
@@ -314,13 +316,13 @@ void TStringGridEx::setSortStyle(TSortStyle style) { m_sortStyle = style; }
 
 QString TStringGridEx::WrapCellText(const QString &text, int col) const
 {
-    return wrapText(text, fontMetrics(), ColWidths(col) - 4);
+    return wrapText(CellText::shown(text), fontMetrics(), ColWidths(col) - 4);
 }
 
 int TStringGridEx::CountCellLines(const QString &text, int col) const
 {
     int lines = 1;
-    wrapText(text, fontMetrics(), ColWidths(col) - 4, &lines);
+    wrapText(CellText::shown(text), fontMetrics(), ColWidths(col) - 4, &lines);
     return lines;
 }
 
@@ -430,7 +432,7 @@ void TStringGridEx::paintHeadingCell(QPainter *painter, const QRect &rect, int c
     painter->save();
     const QRect cell = paintGridLines(painter, rect, Qt::black);
     painter->fillRect(cell, m_fixedColor);
-    const QString text = Cells(col, m_hiddenRow);
+    const QString text = CellText::shown(Cells(col, m_hiddenRow));
     if (!text.isEmpty()) {
         // Qt draws "&" as it stands, so the text needs no doubling here.
         const QChar code = col < m_colAlignment.size() ? m_colAlignment.at(col) : QChar();
@@ -466,10 +468,13 @@ void TStringGridEx::paintBodyCell(QPainter *painter, const QRect &section, int c
             painter->fillRect(rect, m_color);
         textRect = rect.adjusted(2, 2, -2, -2);
         const QFontMetrics fm = fontMetrics();
-        const QStringList lines = splitDrawnLines(WrapCellText(Cells(col, row), col));
+        const int lineHeight = fm.height();
+        // Wrapping stops at the last line the cell has room for.
+        const int room = qMax(1, textRect.height() / lineHeight);
+        const QStringList lines = splitDrawnLines(
+            wrapText(CellText::shown(Cells(col, row)), fm, ColWidths(col) - 4, nullptr, room));
         painter->setFont(font());
         painter->setPen(m_fontColor);
-        const int lineHeight = fm.height();
         for (int i = 0; i < lines.size(); ++i) {
             const int top = textRect.top() + i * lineHeight;
             // Only whole lines are drawn, but the first line always shows.

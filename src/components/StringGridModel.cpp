@@ -1,5 +1,7 @@
 #include "components/StringGridModel.h"
 
+#include "components/CellText.h"
+
 #include <QMetaObject>
 
 StringGridModel::StringGridModel(QObject *parent)
@@ -22,8 +24,10 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::ToolTipRole) {
-        const QString hint = m_hints ? m_hints(index.column(), index.row()) : QString();
-        return hint.isEmpty() ? QVariant() : QVariant(hint);
+        QString tip = m_hints ? m_hints(index.column(), index.row()) : QString();
+        if (tip.isEmpty())
+            tip = CellText::tooltip(cell(index.column(), index.row()));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};

@@ -106,3 +106,32 @@ QList<QByteArray> PartTables::mergeLines(const QList<QList<QByteArray>> &parts)
         out.append(QByteArray());
     return out;
 }
+
+void TableBackup::take()
+{
+    const QString table = PageId::cacheFile(m_pageId);
+    const QString aside = PartTables::asideFile(m_pageId);
+    QFile::remove(aside);
+    m_hadTable = QFile::exists(table);
+    if (m_hadTable && !QFile::copy(table, aside))
+        throw AppError::cannotWrite(aside);
+    m_taken = true;
+}
+
+void TableBackup::restore()
+{
+    if (!m_taken)
+        return;
+    m_taken = false;
+    const QString table = PageId::cacheFile(m_pageId);
+    QFile::remove(table);
+    if (m_hadTable)
+        QFile::rename(PartTables::asideFile(m_pageId), table);
+}
+
+void TableBackup::drop()
+{
+    if (m_taken && m_hadTable)
+        QFile::remove(PartTables::asideFile(m_pageId));
+    m_taken = false;
+}

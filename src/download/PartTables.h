@@ -41,3 +41,22 @@ private:
     bool m_aside = false;   // the earlier table waits at asideFile()
     bool m_done = false;    // merged or restored
 };
+
+// The earlier table of a single page while the splitter replaces it: a copy
+// is kept until the refresh is over, so a cancelled refresh can put it back.
+class TableBackup {
+public:
+    explicit TableBackup(int pageId) : m_pageId(pageId) {}
+
+    // Copies the page table aside (nothing when there is none).
+    void take();
+    // Puts the earlier table back; without one, no table stays.
+    void restore();
+    // The new table stays; the copy goes.
+    void drop();
+
+private:
+    int m_pageId;
+    bool m_taken = false;
+    bool m_hadTable = false;
+};

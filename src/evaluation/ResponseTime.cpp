@@ -1,8 +1,6 @@
 #include "evaluation/ResponseTime.h"
 
-#include <QElapsedTimer>
 #include <QNetworkProxy>
-#include <QTcpSocket>
 
 ProxyEndpoint ProxyEndpoint::fromCell(const QString &text)
 {
@@ -12,24 +10,53 @@ ProxyEndpoint ProxyEndpoint::fromCell(const QString &text)
     return {text.left(colon), text.mid(colon + 1)};
 }
 
-namespace ResponseTime {
-
-std::optional<qint64> measure(const QString &host, int port, int timeoutMs)
+ResponseTime::ResponseTime(QObject *parent)
+    : QObject(parent)
 {
-    // A port the socket cannot address is a connection that cannot be made.
-    if (port < 0 || port > 65535)
-        return std::nullopt;
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    QElapsedTimer timer;
-    timer.start();
-    socket.connectToHost(host, quint16(port));
-    if (!socket.waitForConnected(timeoutMs)) {
-        socket.abort();
-        return std::nullopt;
-    }
-    socket.close();
-    return timer.elapsed();
+    m_socket.setProxy(QNetworkProxy::NoProxy);
+    m_timer.setSingleShot(true);
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_socket.close();
+        end(m_clock.elapsed());
+    });
+    // Queued: a host that cannot be tried fails inside connectToHost().
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_running && m_socket.state() != QAbstractSocket::ConnectedState)
+            end(std::nullopt);
+    }, Qt::QueuedConnection);
+    connect(&m_timer, &QTimer::timeout, this, [this] { end(std::nullopt); });
 }
 
+void ResponseTime::start(const QString &host, int port, int timeoutMs)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    // A port the socket cannot address is a connection that cannot be made.
+    if (port < 0 || port > 65535) {
+        QTimer::singleShot(0, this, [this] { end(std::nullopt); });
+        return;
+    }
+    m_clock.start();
+    m_timer.start(timeoutMs);
+    m_socket.connectToHost(host, quint16(port));
+}
+
+void ResponseTime::cancel()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_timer.stop();
+    m_socket.abort();
+}
+
+void ResponseTime::end(std::optional<qint64> ms)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_timer.stop();
+    m_socket.abort();
+    emit finished(ms);
 }

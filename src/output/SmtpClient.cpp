@@ -1,12 +1,9 @@
 #include "output/SmtpClient.h"
 
 #include "common/Numbers.h"
-#include "output/MailMessage.h"
 #include "common/TextCodec.h"
 
-#include <QEventLoop>
 #include <QNetworkProxy>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -37,6 +34,22 @@ SmtpClient::SmtpClient(QObject *parent)
     : QObject(parent)
 {
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        if (m_step == Step::Connecting) {
+            m_step = Step::Greeting;
+            armTimer();
+        }
+    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, &SmtpClient::onReadable);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &SmtpClient::onDropped);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &SmtpClient::onDropped);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_step == Step::Leftover)
+            return connectNow();   // the old connection goes whatever it answers
+        abandon(SmtpError(m_step == Step::Connecting ? kConnectTimeout : kReplyTimeout));
+    });
 }
 
 SmtpClient::~SmtpClient()
@@ -79,177 +92,187 @@ SmtpClient::Server SmtpClient::parseServer(const QString &text)
     return s;
 }
 
-QDeadlineTimer SmtpClient::deadline() const
+void SmtpClient::send(const QString &server, const QString &userId, std::function<MailMessage()> compose)
 {
-    return m_timeout > 0 ? QDeadlineTimer(m_timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
-}
-
-void SmtpClient::connectToServer(const QString &server, const QString &userId)
-{
-    m_cancelled = false;
-    m_buffer.clear();
-    m_socket.abort();
-    const Server s = parseServer(server);
-    const QDeadlineTimer until = deadline();
-    m_socket.connectToHost(s.host, s.port);
-    while (m_socket.state() != QAbstractSocket::ConnectedState) {
-        if (m_socket.state() == QAbstractSocket::UnconnectedState)
-            throw SmtpError(m_socket.errorString());
-        waitForSocket(until, kConnectTimeout);
+    if (busy())
+        return;
+    m_userId = userId;
+    m_compose = std::move(compose);
+    m_message.reset();
+    m_replyLines.clear();
+    try {
+        m_server = parseServer(server);
+    } catch (const SmtpError &e) {
+        m_socket.abort();
+        return fail(e);
     }
-    const Reply greeting = readReply();
-    if (greeting.code >= 400)
-        throw SmtpError(greeting.text);
-    command(QStringLiteral("HELO ") + userId);
-    if (readReply().code >= 300)
-        throw SmtpError(QStringLiteral("Authentication failed"));
-}
-
-void SmtpClient::sendMail(const MailMessage &message)
-{
-    m_cancelled = false;
-    const auto step = [this](const QString &line) {
-        command(line);
-        const Reply r = readReply();
-        if (r.code >= 400)
-            throw SmtpError(r.text);
-    };
-    step(QStringLiteral("RSET"));
-    step(QStringLiteral("MAIL FROM:<") + message.fromAddress + u'>');
-    const QString rcpt = MailMessage::envelopeAddress(message.toItem);
-    if (!rcpt.isEmpty()) {
-        command(QStringLiteral("RCPT TO:<") + rcpt + u'>');
-        readReply();   // the answer to DATA decides
-    }
-    step(QStringLiteral("DATA"));
-    m_socket.write(message.dataBlock() + ".\r\n");
-    const Reply r = readReply();
-    if (r.code >= 400)
-        throw SmtpError(r.text);
-}
-
-void SmtpClient::disconnectFromServer()
-{
-    m_cancelled = false;
-    command(QStringLiteral("QUIT"));
-    const Reply r = readReply();
-    m_socket.abort();
-    m_buffer.clear();
-    if (r.code > 339)
-        throw SmtpError(r.text);
-}
-
-void SmtpClient::closeLeftover()
-{
-    m_cancelled = false;
     if (connected()) {
-        try {
-            command(QStringLiteral("QUIT"));
-            readReply();
-        } catch (const SmtpCancelled &) {
-            throw;
-        } catch (const SmtpError &) {
-            // The old connection goes whatever it answers.
-        }
+        // A connection left by a failed send: QUIT first.
+        m_step = Step::Leftover;
+        m_socket.write("QUIT\r\n");
+        armTimer();
+        return;
     }
+    connectNow();
+}
+
+void SmtpClient::connectNow()
+{
+    // Idle while the old connection goes, so its end is not taken for a failure.
+    m_step = Step::Idle;
     m_socket.abort();
     m_buffer.clear();
+    m_replyLines.clear();
+    m_step = Step::Connecting;
+    armTimer();
+    m_socket.connectToHost(m_server.host, m_server.port);
 }
 
 void SmtpClient::cancel()
 {
-    if (m_loop) {
-        m_cancelled = true;
-        m_loop->quit();
+    if (busy())
+        abandon(std::nullopt);
+}
+
+void SmtpClient::armTimer()
+{
+    if (m_timeout > 0)
+        m_timer.start(m_timeout);
+    else
+        m_timer.stop();
+}
+
+void SmtpClient::onReadable()
+{
+    if (m_step == Step::Idle || m_step == Step::Connecting)
+        return;
+    m_buffer += m_socket.readAll();
+    qsizetype nl;
+    while (m_step != Step::Idle && (nl = m_buffer.indexOf('\n')) >= 0) {
+        QByteArray line = m_buffer.left(nl);
+        m_buffer.remove(0, nl + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = cp932::decode(line);
+        const bool numbered = line.size() >= 3
+                              && std::all_of(line.begin(), line.begin() + 3,
+                                             [](char c) { return c >= '0' && c <= '9'; });
+        if (!numbered)
+            return abandon(SmtpError(badReply(text)));
+        m_replyLines.append(text);
+        if (line.size() == 3 || line.at(3) != '-') {
+            const Reply reply{line.left(3).toInt(), m_replyLines.join(u'\n')};
+            m_replyLines.clear();
+            onReply(reply);
+        } else if (m_replyLines.size() > kMaxReplyLines) {
+            return abandon(SmtpError(badReply(m_replyLines.first())));
+        }
+    }
+    if (m_step != Step::Idle && m_buffer.size() > kMaxLine)
+        abandon(SmtpError(badReply(cp932::decode(m_buffer.left(80)))));
+}
+
+void SmtpClient::onDropped()
+{
+    if (m_step == Step::Idle)
+        return;
+    if (m_socket.bytesAvailable() > 0)
+        onReadable();
+    if (m_step == Step::Idle || connected())
+        return;
+    if (m_step == Step::Leftover)
+        return connectNow();
+    const QString why = m_socket.errorString();
+    m_step = Step::Idle;
+    m_socket.abort();
+    m_buffer.clear();
+    fail(SmtpError(why));
+}
+
+void SmtpClient::onReply(const Reply &r)
+{
+    switch (m_step) {
+    case Step::Leftover:
+        return connectNow();
+    case Step::Greeting:
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
+        return command(QStringLiteral("HELO ") + m_userId, Step::Helo);
+    case Step::Helo:
+        if (r.code >= 300)
+            return fail(SmtpError(QStringLiteral("Authentication failed")));
+        try {
+            m_message = m_compose();
+        } catch (const AppError &e) {
+            return fail(SmtpError(e.message()));
+        }
+        return command(QStringLiteral("RSET"), Step::Rset);
+    case Step::Rset:
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
+        return command(QStringLiteral("MAIL FROM:<") + m_message->fromAddress + u'>', Step::MailFrom);
+    case Step::MailFrom: {
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
+        const QString rcpt = MailMessage::envelopeAddress(m_message->toItem);
+        if (!rcpt.isEmpty())
+            return command(QStringLiteral("RCPT TO:<") + rcpt + u'>', Step::Rcpt);
+        return command(QStringLiteral("DATA"), Step::Data);
+    }
+    case Step::Rcpt:
+        // The answer to DATA decides.
+        return command(QStringLiteral("DATA"), Step::Data);
+    case Step::Data:
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
+        m_socket.write(m_message->dataBlock() + ".\r\n");
+        m_step = Step::Dot;
+        return armTimer();
+    case Step::Dot:
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
+        return command(QStringLiteral("QUIT"), Step::Quit);
+    case Step::Quit:
+        m_step = Step::Idle;
+        m_socket.abort();
+        m_buffer.clear();
+        if (r.code > 339)
+            return fail(SmtpError(r.text));
+        return succeed();
+    case Step::Idle:
+    case Step::Connecting:
+        return;
     }
 }
 
-void SmtpClient::command(const QString &line)
+void SmtpClient::command(const QString &line, Step next)
 {
     // An argument must not smuggle in a second command.
     if (line.contains(u'\r') || line.contains(u'\n'))
-        abandon(SmtpError(QStringLiteral("SMTP コマンドに改行が含まれています。")));
+        return abandon(SmtpError(QStringLiteral("SMTP コマンドに改行が含まれています。")));
     m_socket.write(cp932::encode(line) + "\r\n");
+    m_step = next;
+    armTimer();
 }
 
-SmtpClient::Reply SmtpClient::readReply()
+void SmtpClient::succeed()
 {
-    const QDeadlineTimer until = deadline();
-    QStringList lines;
-    for (;;) {
-        qsizetype nl;
-        while ((nl = m_buffer.indexOf('\n')) >= 0) {
-            QByteArray line = m_buffer.left(nl);
-            m_buffer.remove(0, nl + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            const QString text = cp932::decode(line);
-            const bool numbered = line.size() >= 3
-                                  && std::all_of(line.begin(), line.begin() + 3,
-                                                 [](char c) { return c >= '0' && c <= '9'; });
-            if (!numbered)
-                abandon(SmtpError(badReply(text)));
-            lines.append(text);
-            if (line.size() == 3 || line.at(3) != '-')
-                return Reply{line.left(3).toInt(), lines.join(u'\n')};
-            if (lines.size() > kMaxReplyLines)
-                abandon(SmtpError(badReply(lines.first())));
-        }
-        if (m_buffer.size() > kMaxLine)
-            abandon(SmtpError(badReply(cp932::decode(m_buffer.left(80)))));
-        if (m_socket.bytesAvailable() > 0) {
-            m_buffer += m_socket.readAll();
-            continue;
-        }
-        if (!connected()) {
-            const QString why = m_socket.errorString();
-            m_socket.abort();
-            m_buffer.clear();
-            throw SmtpError(why);
-        }
-        waitForSocket(until, kReplyTimeout);
-    }
+    m_timer.stop();
+    m_step = Step::Idle;
+    report(SmtpResult{});
 }
 
-void SmtpClient::waitForSocket(const QDeadlineTimer &until, const QString &timeoutText)
+void SmtpClient::fail(const SmtpError &error)
 {
-    if (until.hasExpired())
-        abandon(SmtpError(timeoutText));
-    QEventLoop loop;
-    bool woke = false;
-    bool timedOut = false;
-    const auto wake = [&] {
-        woke = true;
-        loop.quit();
-    };
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    connect(&m_socket, &QTcpSocket::readyRead, &loop, wake);
-    connect(&m_socket, &QTcpSocket::connected, &loop, wake);
-    connect(&m_socket, &QTcpSocket::disconnected, &loop, wake);
-    connect(&m_socket, &QTcpSocket::errorOccurred, &loop, wake);
-    if (!until.isForever())
-        timer.start(std::chrono::milliseconds(std::max<qint64>(0, until.remainingTime())));
-    m_loop = &loop;
-    loop.exec();
-    m_loop = nullptr;
-    if (m_cancelled)
-        abandon(SmtpCancelled());
-    if (woke)
-        return;
-    if (timedOut)
-        abandon(SmtpError(timeoutText));
-    // The loop was ended from outside, e.g. by the application quitting.
-    abandon(SmtpCancelled());
+    m_timer.stop();
+    m_step = Step::Idle;
+    report(SmtpResult{false, error});
 }
 
-void SmtpClient::abandon(const SmtpError &error)
+void SmtpClient::abandon(const std::optional<SmtpError> &error)
 {
+    m_timer.stop();
+    m_step = Step::Idle;
     if (connected()) {
         m_socket.write("QUIT\r\n");
         m_socket.flush();
@@ -258,7 +281,11 @@ void SmtpClient::abandon(const SmtpError &error)
         m_socket.abort();
     }
     m_buffer.clear();
-    if (dynamic_cast<const SmtpCancelled *>(&error))
-        throw SmtpCancelled();
-    throw error;
+    m_replyLines.clear();
+    report(SmtpResult{!error.has_value(), error});
+}
+
+void SmtpClient::report(const SmtpResult &result)
+{
+    emit finished(result);
 }

@@ -1,20 +1,27 @@
 #pragma once
 
+#include "output/MailMessage.h"
 #include "output/SmtpError.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTcpSocket>
+#include <QTimer>
 
-class QEventLoop;
-struct MailMessage;
+#include <functional>
+#include <optional>
 
-// A small SMTP client for forwarding mail. Every call waits in a local event
-// loop, so windows stay alive, and fails with SmtpError: the server's reply
-// text, the socket's error text or a time-out. cancel() ends a wait; the
-// waiting call then says QUIT where it can and throws SmtpCancelled.
+// How a send ended.
+struct SmtpResult {
+    bool cancelled = false;
+    std::optional<SmtpError> error;   // the server's reply, the socket's text or a time-out
+};
+
+// A small SMTP client for forwarding mail, driven by the socket's signals.
+// One send at a time; the end is reported by finished(). A failed send may
+// leave the connection open; the next send says QUIT on it first.
 class SmtpClient : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +34,7 @@ public:
     int timeout() const { return m_timeout; }
 
     bool connected() const;
-    bool waiting() const { return m_loop != nullptr; }
+    bool busy() const { return m_step != Step::Idle; }
 
     struct Server {
         QString host;
@@ -37,33 +44,47 @@ public:
     // unless given. Throws SmtpError for a port that is not 1 to 65535.
     static Server parseServer(const QString &text);
 
-    // Opens the connection, reads the greeting and sends HELO.
-    void connectToServer(const QString &server, const QString &userId);
-    // RSET, MAIL FROM, RCPT TO (when the entry gives an address), DATA,
-    // the message and the final ".".
-    void sendMail(const MailMessage &message);
-    // QUIT, then close.
-    void disconnectFromServer();
-    // Ends a connection left open by an earlier failed attempt: QUIT, then
-    // close whatever the reply. Only a cancel escapes.
-    void closeLeftover();
-
+    // One whole send: QUIT on a connection left open, then connect, read the
+    // greeting, HELO userId; compose() then gives the message (an AppError it
+    // throws ends the send with its text); RSET, MAIL FROM, RCPT TO (when the
+    // entry gives an address), DATA, the message, ".", QUIT. Ignored while
+    // a send runs.
+    void send(const QString &server, const QString &userId, std::function<MailMessage()> compose);
+    // Ends a send: QUIT where it can, then finished() with cancelled set.
     void cancel();
 
+signals:
+    void finished(const SmtpResult &result);
+
 private:
+    enum class Step { Idle, Leftover, Connecting, Greeting, Helo, Rset, MailFrom, Rcpt, Data, Dot, Quit };
     struct Reply {
         int code = 0;
         QString text;
     };
-    void command(const QString &line);
-    Reply readReply();
-    QDeadlineTimer deadline() const;
-    void waitForSocket(const QDeadlineTimer &until, const QString &timeoutText);
-    [[noreturn]] void abandon(const SmtpError &error);
+
+    void connectNow();
+    void onReadable();
+    void onReply(const Reply &reply);
+    void onDropped();
+    void command(const QString &line, Step next);
+    void writeMessage();
+    void armTimer();
+    void succeed();
+    // Ends the send; the connection stays as it is.
+    void fail(const SmtpError &error);
+    // Ends the send after saying QUIT where it can and closing.
+    void abandon(const std::optional<SmtpError> &error);
+    void report(const SmtpResult &result);
 
     QTcpSocket m_socket;
+    QTimer m_timer;
     QByteArray m_buffer;
+    QStringList m_replyLines;
     int m_timeout = 30000;
-    QEventLoop *m_loop = nullptr;
-    bool m_cancelled = false;
+    Step m_step = Step::Idle;
+    Server m_server;
+    QString m_userId;
+    std::function<MailMessage()> m_compose;
+    std::optional<MailMessage> m_message;
 };

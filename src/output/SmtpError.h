@@ -7,9 +7,3 @@ class SmtpError : public AppError {
 public:
     explicit SmtpError(const QString &message) : AppError(message) {}
 };
-
-// The wait was ended from outside (the window closed); nothing to show.
-class SmtpCancelled : public SmtpError {
-public:
-    SmtpCancelled() : SmtpError(QStringLiteral("cancelled")) {}
-};

@@ -14,6 +14,13 @@ const QString kMail = QStringLiteral("MAIL");
 const QString kTran = QStringLiteral("TRAN");
 const QString kCountry = QStringLiteral("COUNTRY");
 const QString kMmdb = QStringLiteral("MMDB");
+const QString kCheck = QStringLiteral("CHECK");
+
+int inRange(const IniFile &ini, const char *key, int def, int low, int high)
+{
+    const int v = ini.readInteger(kCheck, QString::fromLatin1(key), def);
+    return v < low || v > high ? def : v;
+}
 
 // Reads the keys in order; a strict number that is not one ends the reading.
 class Reader {
@@ -73,6 +80,10 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
     } catch (const AppError &e) {
         out.error = e;
     }
+    s.judgeUrl = ini.readString(kCheck, QStringLiteral("JUDGE"), start.judgeUrl);
+    s.checkConcurrency = inRange(ini, "CONCURRENCY", start.checkConcurrency, 1, 4096);
+    s.checkConnectMs = inRange(ini, "CONNECT", start.checkConnectMs, 100, 600000);
+    s.checkTotalMs = inRange(ini, "TOTAL", start.checkTotalMs, 100, 600000);
     return out;
 }
 
@@ -94,6 +105,10 @@ void AppSettings::save(const QString &path) const
     ini.setInteger(kSite, QStringLiteral("TIMEOUT"), timeoutMs);
     ini.setBool(kTran, QStringLiteral("USE"), useProxy);
     ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    ini.setString(kCheck, QStringLiteral("JUDGE"), judgeUrl);
+    ini.setInteger(kCheck, QStringLiteral("CONCURRENCY"), checkConcurrency);
+    ini.setInteger(kCheck, QStringLiteral("CONNECT"), checkConnectMs);
+    ini.setInteger(kCheck, QStringLiteral("TOTAL"), checkTotalMs);
     // Files of users who never named a country database stay as they were.
     if (!countryDb.isEmpty() || ini.hasKey(kCountry, kMmdb))
         ini.setString(kCountry, kMmdb, countryDb);

@@ -25,6 +25,13 @@ struct AppSettings {
     QString proxyAddr;       // see ProxySetting
     QString countryDb;       // a MaxMind country database; empty: the program's own table
 
+    // Checking every proxy of a list (section "CHECK", read leniently: a
+    // value that is not a number, or out of range, gives the default).
+    QString judgeUrl = QStringLiteral(VELVARO_JUDGE_URL); // empty: no judge
+    int checkConcurrency = 1000; // 1 to 4096
+    int checkConnectMs = 3000;
+    int checkTotalMs = 10000;
+
     // "config.ini" in the current directory, as an absolute path.
     static QString filePath();
 

@@ -2,6 +2,7 @@
 #include "shell/untMain.h"
 
 #include "shell/Fonts.h"
+#include "shell/ListCheck.h"
 #include "components/ImagePanel.h"
 #include "shell/Named.h"
 #include "shell/PageListView.h"
@@ -21,6 +22,8 @@ namespace {
 const QColor kSilver(192, 192, 192);
 // The main menu's item (hidden) and the grid menu's item that reaches it.
 const QString kSetProxyCaption = QStringLiteral("選択行を IE の Proxy に設定(&E)");
+const QString kCheckAllCaption = QStringLiteral("すべての応答を計測する(&M)");
+const QString kRecheckCaption = QStringLiteral("失敗したものだけ再計測する(&R)");
 
 QFrame *plainFrame(QWidget *parent, const char *name)
 {
@@ -102,6 +105,8 @@ void TForm1::buildControls()
     SG->setColWidths(2, 129);
     SG->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(SG, 1);
+    pnlCheck = new ListCheck(SG, Panel3);
+    grid->addWidget(pnlCheck);
 
     pnlMsg = bevelPanel(Panel3, "pnlMsg", 85);
     pnlMsg->setFont(Fonts::terminal(13));
@@ -155,6 +160,11 @@ void TForm1::buildMenus()
     QMenu *file = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
     miListSave = item(file, QStringLiteral("リストの出力(&P)"), "miListSave", 3);
     miSavePac = item(file, QStringLiteral("PACファイルの出力(&A)"), "miSavePac", 4);
+    miListSaveFast = item(file, QStringLiteral("稼働中だけ速い順にリストの出力(&W)"), "miListSaveFast", 3);
+    miSavePacFast = item(file, QStringLiteral("稼働中だけ速い順にPACファイルの出力(&K)"), "miSavePacFast", 4);
+    N8 = separator(file, "N8");
+    miCheckAll = item(file, kCheckAllCaption, "miCheckAll", 6);
+    miRecheckFailed = item(file, kRecheckCaption, "miRecheckFailed", -1);
     N6 = separator(file, "N6");
     Exit1 = item(file, QStringLiteral("終了(&X)"), "Exit1", -1);
 
@@ -181,6 +191,9 @@ void TForm1::buildMenus()
     N4 = separator(PopupMenu1, "N4");
     miSpeed = item(PopupMenu1, QStringLiteral("レスポンスを計測する(&S)"), "miSpeed", 6);
     IEProxyE2 = item(PopupMenu1, kSetProxyCaption, "IEProxyE2", 0);
+    N9 = separator(PopupMenu1, "N9");
+    miCheckAll2 = item(PopupMenu1, kCheckAllCaption, "miCheckAll2", 6);
+    miRecheckFailed2 = item(PopupMenu1, kRecheckCaption, "miRecheckFailed2", -1);
 
     pppmn = named(new QMenu(this), "pppmn");
     miUpdate = item(pppmn, QStringLiteral("最新の状態に更新(&R)"), "miUpdate", 10);
@@ -256,6 +269,15 @@ void TForm1::connectHandlers()
 
     onAction(miListSave, &TForm1::miListSaveClick);
     onAction(miSavePac, &TForm1::miSavePacClick);
+    onAction(miListSaveFast, &TForm1::miListSaveFastClick);
+    onAction(miSavePacFast, &TForm1::miSavePacFastClick);
+    onAction(miCheckAll, &TForm1::miCheckAllClick);
+    onAction(miRecheckFailed, &TForm1::miRecheckFailedClick);
+    connect(miCheckAll2, &QAction::triggered, miCheckAll, &QAction::trigger);
+    connect(miRecheckFailed2, &QAction::triggered, miRecheckFailed, &QAction::trigger);
+    connect(pnlCheck, &ListCheck::notice, this, [this](const QString &text) { setStatusText(0, text); });
+    connect(pnlCheck, &ListCheck::runningChanged, this, &TForm1::updateCheckActions);
+    updateCheckActions();
     onAction(Exit1, &TForm1::Exit1Click);
     onAction(IEProxyE1, &TForm1::IEProxyE1Click);
     onAction(IEProxyD1, &TForm1::IEProxyD1Click);

@@ -1,5 +1,7 @@
 #include "shell/untMain.h"
 
+#include "shell/ListCheck.h"
+
 #include "shell/Messages.h"
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
@@ -55,24 +57,24 @@ void TForm1::lvItemClick()
 
 void TForm1::lvItemChanging(bool &AllowChange)
 {
-    if (FBusy)
+    // A page refreshed by double click or "最新の状態に更新(&R)" keeps the list still.
+    if (refreshing() && m_refreshOrigin == RefreshOrigin::Update)
         AllowChange = false;
 }
 
 void TForm1::OpenPage(int PageId)
 {
-    if (!QFile::exists(PageId::cacheFile(PageId))) {
-        // A refresh already waits on the network: fetching now would share its files.
-        if (FRefreshing)
-            return;
-        if (!Prompts::confirm(this, Messages::notFetchedYet)) {
-            Prompts::information(this, Messages::notShown);
-            return;
-        }
-        if (RefreshPage(PageId) == 0)
-            Prompts::information(this, Messages::formatChanged);
+    if (QFile::exists(PageId::cacheFile(PageId)))
+        return ShowCachedList(PageId);
+    // A refresh already runs: fetching now would share its files.
+    if (refreshing())
+        return;
+    if (!Prompts::confirm(this, Messages::notFetchedYet)) {
+        Prompts::information(this, Messages::notShown);
+        return;
     }
-    ShowCachedList(PageId);
+    // The table shows when the page is done.
+    startPageRefresh(RefreshOrigin::OpenPage, PageId);
 }
 
 void TForm1::ShowCachedList(int PageId)
@@ -87,6 +89,8 @@ void TForm1::ShowCachedList(int PageId)
             return;
         }
         fillGrid(table, PageId);
+        pnlCheck->showResults(PageId);
+        updateCheckActions();
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
                       + QStringLiteral(" 件"));

@@ -3,6 +3,8 @@
 
 #include "shell/untMain.h"
 
+#include "shell/ListCheck.h"
+
 #include "shell/Messages.h"
 #include "evaluation/BrowserAddress.h"
 #include "catalogue/Catalogue.h"
@@ -23,15 +25,6 @@
 #include <functional>
 
 namespace {
-
-// The hourglass until the end of the scope, however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // Column 1 of every data row in view, in row order.
 QStringList proxyColumn(const TStringGridEx &grid, const std::function<bool(int)> &inView)
@@ -102,32 +95,34 @@ void openInBrowser(const QString &address)
 
 void TForm1::miSpeedClick()
 {
+    // One measurement at a time.
+    if (m_measurement->isRunning())
+        return;
     if (!listShown(*SG)) {
         Prompts::informationOk(this, Messages::noProxySelected);
         return;
     }
     const ProxyEndpoint target = ProxyEndpoint::fromCell(currentProxy(*SG));
-
-    std::optional<qint64> ms;
-    {
-        // Status text and cursor are restored on every way out, errors included.
-        WaitCursor wait;
-        setStatusText(0, Messages::measuring);
-        struct ClearStatus {
-            TForm1 *form;
-            ~ClearStatus() { form->setStatusText(0, QString()); }
-        } clear{this};
-        QCoreApplication::processEvents();
-
-        const int port = strToInt(target.portText);
-        ms = ResponseTime::measure(target.host, port);
-
-        QCoreApplication::processEvents();
-        if (ms)
-            Prompts::informationOk(this, Messages::measured(*ms));
-        else
-            Prompts::informationOk(this, Messages::notMeasured);
+    int port = 0;
+    try {
+        port = strToInt(target.portText);
+    } catch (const AppError &) {
+        // As after any measurement: no status text.
+        setStatusText(0, QString());
+        throw;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setStatusText(0, Messages::measuring);
+    m_measurement->start(target.host, port);
+}
+
+// The measurement's end: the figure or the failure while the progress text
+// still shows, then no text and the normal cursor.
+void TForm1::measured(std::optional<qint64> ms)
+{
+    Prompts::informationOk(this, ms ? Messages::measured(*ms) : Messages::notMeasured);
+    setStatusText(0, QString());
+    QApplication::restoreOverrideCursor();
 }
 
 void TForm1::IEProxyE1Click()
@@ -185,6 +180,30 @@ void TForm1::miListSaveClick()
     saveList(this, *SG, QStringLiteral("リストのファイル出力"),
              QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
              [this](const QString &path) { ListExport::save(path, proxyColumn(*SG, rowsInView())); });
+}
+
+// The variants for working proxies only, fastest first, as the last check
+// of the shown list found them.
+void TForm1::miListSaveFastClick()
+{
+    if (pnlCheck->workingFastestFirst().isEmpty()) {
+        Prompts::informationOk(this, Messages::nothingToWrite);
+        return;
+    }
+    saveList(this, *SG, QStringLiteral("リストのファイル出力"),
+             QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
+             [this](const QString &path) { ListExport::save(path, pnlCheck->workingFastestFirst()); });
+}
+
+void TForm1::miSavePacFastClick()
+{
+    if (pnlCheck->workingFastestFirst().isEmpty()) {
+        Prompts::informationOk(this, Messages::nothingToWrite);
+        return;
+    }
+    saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
+             QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
+             [this](const QString &path) { PacScript::save(path, pnlCheck->workingFastestFirstKinds()); });
 }
 
 void TForm1::miKakunin_kunClick()

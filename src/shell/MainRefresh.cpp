@@ -1,19 +1,15 @@
 #include "shell/untMain.h"
 
-#include "shell/Messages.h"
-#include "common/AppError.h"
-#include "download/DownloadError.h"
 #include "catalogue/Catalogue.h"
-#include "download/PageDownloader.h"
-#include "catalogue/PageId.h"
-#include "shell/PageListView.h"
-#include "download/PageRefresh.h"
-#include "shell/Prompts.h"
-#include "download/Splitter.h"
+#include "components/StringGridEx.h"
 #include "common/TextFile.h"
+#include "download/RefreshJob.h"
+#include "download/Splitter.h"
+#include "shell/Messages.h"
+#include "shell/PageListView.h"
+#include "shell/Prompts.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -22,201 +18,144 @@
 
 namespace {
 
+const QString kDone = QStringLiteral(" 完了");
 
-// Sets a flag for as long as it lives.
-class FlagScope {
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
+}
 
-private:
-    bool &m_flag;
-};
+void TForm1::connectRefresh()
+{
+    m_refreshJob = new RefreshJob(m_splitter, this);
+    m_refreshJob->setObjectName(QStringLiteral("refreshJob"));
+    connect(m_refreshJob, &RefreshJob::pageStarted, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pageInHand = true;
+    });
+    connect(m_refreshJob, &RefreshJob::status, this, [this](const QString &text) { setStatusText(0, text); });
+    connect(m_refreshJob, &RefreshJob::pageFinished, this,
+            [this](int pageId, RefreshOutcome outcome, const QStringList &messages) {
+                guard([&] { refreshPageFinished(pageId, outcome, messages); });
+            });
+    connect(m_refreshJob, &RefreshJob::finished, this,
+            [this](const RefreshEnd &end) { guard([&] { refreshFinished(end); }); });
+}
 
-// The hourglass while a page is fetched and split; " 完了" and the normal
-// cursor on every way out.
-class RefreshScope {
-public:
-    explicit RefreshScope(TForm1 &form) : m_form(form) { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RefreshScope()
-    {
-        m_form.setStatusText(0, QStringLiteral(" 完了"));
+DownloadSettings TForm1::downloadSettings() const
+{
+    return {m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs};
+}
+
+bool TForm1::refreshing() const
+{
+    return m_refreshJob->isRunning();
+}
+
+void TForm1::startPageRefresh(RefreshOrigin origin, int pageId)
+{
+    m_refreshOrigin = origin;
+    m_refreshJob->startPage(pageId, Catalogue(), downloadSettings());
+}
+
+void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages)
+{
+    for (const QString &message : messages)
+        Prompts::informationOk(this, message);
+    // The page is done: " 完了" and the normal cursor, whatever came of it.
+    setStatusText(0, kDone);
+    if (m_pageInHand) {
+        m_pageInHand = false;
         QApplication::restoreOverrideCursor();
     }
-    RefreshScope(const RefreshScope &) = delete;
-    RefreshScope &operator=(const RefreshScope &) = delete;
-
-private:
-    TForm1 &m_form;
-};
-
-// How far the update of all pages has come, in the status bar.
-class AllUpdateProgress {
-public:
-    AllUpdateProgress(TForm1 &form, int total)
-    {
-        m_bar = form.SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
-        if (!m_bar) {
-            m_bar = new QProgressBar(form.SB);
-            m_bar->setObjectName(QStringLiteral("pbAllUpd"));
-            m_bar->setFixedWidth(160);
-            m_bar->setFormat(QStringLiteral("%v / %m"));
-            form.SB->addPermanentWidget(m_bar);
-        }
-        m_bar->setRange(0, std::max(total, 1));
-        m_bar->setValue(0);
-        m_bar->show();
+    if (outcome == RefreshOutcome::FormatChanged)
+        Prompts::information(this, Messages::formatChanged);
+    switch (m_refreshOrigin) {
+    case RefreshOrigin::Update:
+        ShowCachedList(pageId);
+        break;
+    case RefreshOrigin::OpenPage:
+        ShowCachedList(pageId);
+        if (SG->RowCount() > 2)
+            SG->setRow(1);
+        break;
+    case RefreshOrigin::AllPages:
+        if (outcome == RefreshOutcome::Failed)
+            ++m_allFailures;
+        if (m_allProgress)
+            m_allProgress->setValue(std::min(m_allProgress->value() + 1, m_allProgress->maximum()));
+        break;
     }
-    ~AllUpdateProgress() { m_bar->hide(); }
-    AllUpdateProgress(const AllUpdateProgress &) = delete;
-    AllUpdateProgress &operator=(const AllUpdateProgress &) = delete;
+}
 
-    void step() { m_bar->setValue(std::min(m_bar->value() + 1, m_bar->maximum())); }
-
-private:
-    QProgressBar *m_bar = nullptr;
-};
-
-// While it lives, closing the window ends the download that waits, so the
-// window closes at once and the refresh gives up quietly.
-class CloseWatch : public QObject {
-public:
-    explicit CloseWatch(TForm1 &form) : m_form(form) { m_form.installEventFilter(this); }
-    ~CloseWatch() override { m_form.removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == &m_form && event->type() == QEvent::Close)
-            m_form.abortDownloads();
-        return false;
-    }
-
-private:
-    TForm1 &m_form;
-};
-
-// One page, without the guard against a second refresh (the caller holds it).
-int refreshOne(TForm1 &form, int pageId)
+void TForm1::refreshFinished(const RefreshEnd &end)
 {
-    const CloseWatch closing(form);
-    const Catalogue catalogue;
-    const PageRefresh refresh(pageId, catalogue.siteName(pageId), catalogue.pageAddress(pageId));
-
-    const RefreshScope scope(form);
-    const PageRefresh::Outcome outcome = refresh.run(
-        [&form](const QString &url) {
-            QByteArray text;
-            form.DownloadHtml(url, text);
-            return text;
-        },
-        [&form](const QByteArray &text, int id) { return int(form.splitter().SplitStr(text, id)); },
-        [&form](const QString &text) { form.setStatusText(0, text); },
-        form.FHtml);
-    if (!outcome.aborted) {
-        for (const QString &message : outcome.messages)
-            Prompts::informationOk(&form, message);
+    if (m_pageInHand) {
+        m_pageInHand = false;
+        setStatusText(0, kDone);
+        QApplication::restoreOverrideCursor();
     }
-    return outcome.result;
+    const RefreshOrigin origin = m_refreshOrigin;
+    if (m_allProgress)
+        m_allProgress->hide();
+    if (end.cancelled)
+        return;
+    if (end.error)
+        throw *end.error;
+    if (origin == RefreshOrigin::AllPages)
+        Prompts::information(this, m_allFailures == 0 ? Messages::allUpdated : Messages::someFailed);
 }
 
 // Double-click on a page and "最新の状態に更新(&R)".
-void refreshSelected(TForm1 &form)
+void TForm1::refreshSelected()
 {
-    if (form.FBusy || form.FRefreshing)
+    if (refreshing())
         return;
-    const QList<QListWidgetItem *> selected = form.lvItem->selectedItems();
+    const QList<QListWidgetItem *> selected = lvItem->selectedItems();
     if (selected.isEmpty())
         return;
-    const int pageId = form.selectedPageId();
+    const int pageId = selectedPageId();
     if (pageId < 0)
         return;
-
-    const FlagScope busy(form.FBusy);
-    form.lblTitle->setText(selected.first()->text());
-    const int result = form.RefreshPage(pageId);
-    if (form.downloadsAborted())
-        return;
-    if (result == 0)
-        Prompts::information(&form, Messages::formatChanged);
-    form.ShowCachedList(pageId);
-}
-
-}
-
-int TForm1::RefreshPage(int PageId)
-{
-    // Two refreshes at once would share the part tables.
-    if (FRefreshing)
-        return -1;
-    const FlagScope refreshing(FRefreshing);
-    return refreshOne(*this, PageId);
-}
-
-void TForm1::DownloadHtml(const QString &url, QByteArray &html)
-{
-    if (m_downloadsAborted)
-        throw DownloadError(DownloadError::Kind::Aborted, QStringLiteral("ダウンロードを中止しました。"));
-    PageDownloader downloader({m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs});
-    html = downloader.fetch(url);
-}
-
-void TForm1::abortDownloads()
-{
-    m_downloadsAborted = true;
-    PageDownloader::abortAll();
+    lblTitle->setText(selected.first()->text());
+    startPageRefresh(RefreshOrigin::Update, pageId);
 }
 
 void TForm1::lvItemDblClick()
 {
-    refreshSelected(*this);
+    refreshSelected();
 }
 
 void TForm1::miUpdateClick()
 {
-    refreshSelected(*this);
+    refreshSelected();
 }
 
 void TForm1::ipAllUpdClick()
 {
-    if (FRefreshing)
+    if (refreshing())
         return;
-    const FlagScope refreshing(FRefreshing);
-
     const Catalogue catalogue;
     const int sites = catalogue.updateSiteCount();
-    // Only for the progress bar; the loop below reads each count strictly.
+    // Only for the progress bar; the job reads each count strictly.
     int total = 0;
     for (int s = 0; s < sites; ++s)
         total += std::max(0, catalogue.pageCountOrZero(s));
-
-    const CloseWatch closing(*this);
-    int failures = 0;
-    {
-        AllUpdateProgress progress(*this, total);
-        for (int s = 0; s < sites; ++s) {
-            const int pages = catalogue.pageCount(s);
-            for (int p = 1; p <= pages; ++p) {
-                const int result = refreshOne(*this, s * 100 + p);
-                if (m_downloadsAborted)
-                    return;
-                if (result == 0)
-                    Prompts::information(this, Messages::formatChanged);
-                else if (result < 0)
-                    ++failures;
-                progress.step();
-            }
-        }
+    if (!m_allProgress) {
+        m_allProgress = new QProgressBar(SB);
+        m_allProgress->setObjectName(QStringLiteral("pbAllUpd"));
+        m_allProgress->setFixedWidth(160);
+        m_allProgress->setFormat(QStringLiteral("%v / %m"));
+        SB->addPermanentWidget(m_allProgress);
     }
-    Prompts::information(this, failures == 0 ? Messages::allUpdated
-                                              : Messages::someFailed);
+    m_allProgress->setRange(0, std::max(total, 1));
+    m_allProgress->setValue(0);
+    m_allProgress->show();
+    m_allFailures = 0;
+    m_refreshOrigin = RefreshOrigin::AllPages;
+    m_refreshJob->startAll(catalogue, downloadSettings());
 }
 
 void TForm1::auth_sClick()
 {
-    if (FRefreshing)
+    if (refreshing())
         return;
     if (selectedPageId() != 2) {
         Prompts::plain(this, Messages::notOnThisPage);
@@ -231,6 +170,6 @@ void TForm1::auth_sClick()
     if (nul >= 0)
         bytes.truncate(nul);
     // Every line, the last one included, ends with CR LF.
-    splitter().SplitStr(TextFile::joinRawLines(TextFile::splitLines(QByteArrayView(bytes))), 2);
+    m_splitter.SplitStr(TextFile::joinRawLines(TextFile::splitLines(QByteArrayView(bytes))), 2);
     Prompts::plain(this, Messages::fileHandedOver);
 }

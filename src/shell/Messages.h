@@ -66,5 +66,23 @@ inline const QString noRemailerList = QStringLiteral("転送メールアドレ�
 inline const QString noMailInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
 inline const QString mailSent = QStringLiteral("メールを送信しました。");
 inline const QString noRemailerChosen = QStringLiteral("転送メールアドレスが選択されていません。");
+// A line break in a field that goes into a header or command line.
+inline QString lineBreakInMail(const QString &field)
+{
+    return field + QStringLiteral("に改行が含まれているため、メールを送信できません。");
+}
+inline const QString recipientField = QStringLiteral("送信メールアドレス");
+inline const QString remailerField = QStringLiteral("転送メールアドレス");
+inline const QString mailUserSetting = QStringLiteral("メール設定のユーザ名");
+inline const QString mailHostSetting = QStringLiteral("メール設定の SMTP サーバー");
+
+// The settings dialog: settings that are one line each in config.ini.
+inline QString lineBreakInSetting(const QString &field)
+{
+    return field + QStringLiteral("に改行を含めることはできません。");
+}
+inline const QString hostSetting = QStringLiteral("SMTPサーバー");
+inline const QString userSetting = QStringLiteral("ユーザ名");
+inline const QString proxySetting = QStringLiteral("プロクシのアドレス");
 
 }

@@ -7,6 +7,7 @@
 #include "output/MailRemailerList.h"
 #include "shell/Named.h"
 #include "output/SmtpClient.h"
+#include "common/Lines.h"
 #include "shell/Guard.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 
 namespace {
@@ -77,6 +77,7 @@ TfmMail::TfmMail(const AppSettings &settings, QWidget *parent)
     Button2->setAutoDefault(false);
 
     smtp = named(new SmtpClient(this), "smtp");
+    connect(smtp, &SmtpClient::finished, this, &TfmMail::sendFinished);
 
     connect(Button1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button2Click(); }); });
@@ -126,35 +127,42 @@ void TfmMail::Button1Click()
         Prompts::information(this, Messages::noMailInput);
         return;
     }
+    // Each of these ends up in a header or command line, where a line break
+    // would start a line of its own: nothing is sent.
+    const std::pair<QString, QString> oneLine[] = {
+        {edTo->text(), Messages::recipientField},
+        {cbTrans1->currentText(), Messages::remailerField},
+        {m_settings.mailUser, Messages::mailUserSetting},
+        {m_settings.mailHost, Messages::mailHostSetting},
+    };
+    for (const auto &[text, name] : oneLine) {
+        if (Lines::hasBreak(text)) {
+            Prompts::information(this, Messages::lineBreakInMail(name));
+            return;
+        }
+    }
     m_sending = true;
     Button1->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        m_sending = false;
-        Button1->setEnabled(true);
+    smtp->setTimeout(m_settings.timeoutMs);
+    smtp->send(m_settings.mailHost, m_settings.mailUser, [this] {
+        // Built once the server has been greeted, as the send goes on.
+        if (cbTrans1->currentIndex() < 0)
+            throw SmtpError(Messages::noRemailerChosen);
+        return MailMessage::forwarding(QStringLiteral(VELVARO_MAIL_SENDER), cbTrans1->currentText(),
+                                       edTo->text(), mmBody->toPlainText(), m_settings.mailSign);
     });
-    try {
-        send();
-    } catch (const SmtpCancelled &) {
-        return;   // the window is closing
-    } catch (const SmtpError &e) {
-        Prompts::plain(this, e.message());
-        return;
-    }
-    Prompts::information(this, Messages::mailSent);
 }
 
-void TfmMail::send()
+void TfmMail::sendFinished(const SmtpResult &result)
 {
-    smtp->closeLeftover();
-    smtp->setTimeout(m_settings.timeoutMs);
-    smtp->connectToServer(m_settings.mailHost, m_settings.mailUser);
-    if (cbTrans1->currentIndex() < 0)
-        throw SmtpError(Messages::noRemailerChosen);
-    const MailMessage message = MailMessage::forwarding(
-        QStringLiteral(VELVARO_MAIL_SENDER), cbTrans1->currentText(), edTo->text(),
-        mmBody->toPlainText(), m_settings.mailSign);
-    smtp->sendMail(message);
-    smtp->disconnectFromServer();
+    m_sending = false;
+    Button1->setEnabled(true);
+    if (result.cancelled)
+        return;   // the dialog or the window is closing
+    if (result.error)
+        Prompts::plain(this, result.error->message());
+    else
+        Prompts::information(this, Messages::mailSent);
 }
 
 void TfmMail::Button2Click()

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class SmtpClient;
+struct SmtpResult;
 
 // The forwarding-mail dialog: pick a remailer, type the recipient and the
 // text, send. Created once; what was typed stays between showings.
@@ -48,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void send();
+    void sendFinished(const SmtpResult &result);
 
     const AppSettings &m_settings;
     bool m_sending = false;

@@ -5,6 +5,7 @@
 #include "shell/Fonts.h"
 #include "components/ImagePanel.h"
 #include "evaluation/LocalAddress.h"
+#include "evaluation/ResponseTime.h"
 #include "catalogue/PageId.h"
 #include "shell/PageListView.h"
 #include "shell/Panel.h"
@@ -12,6 +13,7 @@
 #include "catalogue/Catalogue.h"
 #include "shell/untAbout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +39,10 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     buildMenus();
     buildIconBar();
     connectHandlers();
+    connectRefresh();
+    m_measurement = new ResponseTime(this);
+    m_measurement->setObjectName(QStringLiteral("measurement"));
+    connect(m_measurement, &ResponseTime::finished, this, &TForm1::measured);
     setOuterGeometry(QRect(403, 450, 573, 513));
     guard([this] { FormCreate(); });
 }
@@ -83,7 +89,6 @@ void TForm1::FormCreate()
     loadPageIcons();
     writeLegend();
     ApplyViewOptions();
-    FBusy = false;
 }
 
 void TForm1::InitSiteList()
@@ -203,6 +208,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // Whatever runs ends; a page being refreshed keeps its earlier table.
+    m_refreshJob->cancel();
+    if (m_measurement->isRunning()) {
+        m_measurement->cancel();
+        QApplication::restoreOverrideCursor();
+    }
     bool CanClose = true;
     guard([&] { FormCloseQuery(CanClose); });
     if (CanClose)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/RefreshJob.h"
 #include "shell/Prompts.h"
 #include "geo/CountryColumn.h"
 #include "geo/CountryLookup.h"
@@ -11,12 +12,15 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class ResponseTime;
 class QStatusBar;
 class PageListView;
 class Panel;
@@ -25,6 +29,7 @@ class Splitter;
 class TAboutBox;
 class TImagePanel;
 class TStringGridEx;
+class ListCheck;
 class TfmMail;
 class TfmStatus;
 
@@ -60,11 +65,6 @@ public:
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
 
-    bool FBusy = false;
-    QByteArray FHtml;
-    // True while any refresh waits on the network; a second refresh ends at once.
-    bool FRefreshing = false;
-
     // Controls.
     QFrame *Panel1 = nullptr;
     Panel *pnlHead = nullptr;
@@ -76,6 +76,7 @@ public:
     Panel *pnlCount = nullptr;
     QLabel *lblTitle = nullptr;
     TStringGridEx *SG = nullptr;
+    ListCheck *pnlCheck = nullptr;
     Panel *pnlMsg = nullptr;
     QLabel *lblInfomation = nullptr;
     Panel *pnlButton = nullptr;
@@ -90,6 +91,11 @@ public:
     // Menus.
     QAction *miListSave = nullptr;
     QAction *miSavePac = nullptr;
+    QAction *miListSaveFast = nullptr;
+    QAction *miSavePacFast = nullptr;
+    QAction *N8 = nullptr;
+    QAction *miCheckAll = nullptr;
+    QAction *miRecheckFailed = nullptr;
     QAction *N6 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *IEProxyE1 = nullptr;
@@ -108,6 +114,9 @@ public:
     QAction *N4 = nullptr;
     QAction *miSpeed = nullptr;
     QAction *IEProxyE2 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *miCheckAll2 = nullptr;
+    QAction *miRecheckFailed2 = nullptr;
     QMenu *pppmn = nullptr;
     QAction *miUpdate = nullptr;
     QAction *N1 = nullptr;
@@ -145,9 +154,7 @@ public:
     // Countries of the listed proxies and the country filter (MainCountry.cpp).
     void cbCountryChange();
 
-    // Download and refresh (MainRefresh.cpp).
-    int RefreshPage(int PageId);
-    void DownloadHtml(const QString &url, QByteArray &html);
+    // Refresh (MainRefresh.cpp): one page or every page, by RefreshJob.
     void lvItemDblClick();
     void miUpdateClick();
     void ipAllUpdClick();
@@ -162,6 +169,13 @@ public:
     void N7Click();
     void L1Click();
     void miListSaveClick();
+
+    // Checking every proxy of the shown list (MainCheck.cpp).
+    void miCheckAllClick();
+    void miRecheckFailedClick();
+    void miListSaveFastClick();
+    void miSavePacFastClick();
+    void updateCheckActions();
     void miKakunin_kunClick();
     void miShindan_kunClick();
     void miCallPageClick();
@@ -174,13 +188,6 @@ public:
     void ipConfigClick();
 
     Splitter &splitter() const { return m_splitter; }
-
-    // Download and refresh (MainRefresh.cpp). Closing the window
-    // during a refresh calls abortDownloads: a download that waits ends at
-    // once, its refresh gives up keeping the earlier table, and no later
-    // download starts.
-    void abortDownloads();
-    bool downloadsAborted() const { return m_downloadsAborted; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -205,6 +212,19 @@ private:
     QMargins frameMarginsNow() const;
     void onAction(QAction *action, void (TForm1::*handler)());
 
+    // Refresh (MainRefresh.cpp). Who started the refresh that runs decides
+    // what follows each page: the table shown, or the progress of all pages.
+    enum class RefreshOrigin { OpenPage, Update, AllPages };
+    void connectRefresh();
+    bool refreshing() const;
+    DownloadSettings downloadSettings() const;
+    void startPageRefresh(RefreshOrigin origin, int pageId);
+    void refreshSelected();
+    void refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages);
+    void refreshFinished(const RefreshEnd &end);
+    // Response measurement (MainProxyCommands.cpp).
+    void measured(std::optional<qint64> ms);
+
     Splitter &m_splitter;
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
@@ -226,8 +246,12 @@ private:
     // True while the program sizes the window itself.
     bool m_placing = false;
 
-    // Download and refresh (MainRefresh.cpp): set by abortDownloads.
-    bool m_downloadsAborted = false;
+    RefreshJob *m_refreshJob = nullptr;
+    RefreshOrigin m_refreshOrigin = RefreshOrigin::Update;
+    bool m_pageInHand = false;   // the hourglass is up for a page
+    int m_allFailures = 0;
+    QProgressBar *m_allProgress = nullptr;
+    ResponseTime *m_measurement = nullptr;
     QRect m_outer;
 };
 

@@ -64,7 +64,6 @@ public:
     QGroupBox *GroupBox4 = nullptr;
     QGroupBox *GroupBox5 = nullptr;
     QGroupBox *GroupBox6 = nullptr;
-    QGroupBox *GroupBox7 = nullptr;
     QCheckBox *chIcon = nullptr;
     QCheckBox *chInfo = nullptr;
     QComboBox *cbThema = nullptr;
@@ -78,6 +77,14 @@ public:
     QCheckBox *cbUseTransProxy = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *edtTranProxy = nullptr;
+    // The check of every proxy of a list.
+    QGroupBox *GroupBox7 = nullptr;
+    QLineEdit *edJudge = nullptr;
+    QSpinBox *edConcurrency = nullptr;
+    QSpinBox *edConnectTimeout = nullptr;
+    QSpinBox *edTotalTimeout = nullptr;
+    // The country database.
+    QGroupBox *GroupBox8 = nullptr;
     QLabel *lblCountryDb = nullptr;
     QLineEdit *edCountryDb = nullptr;
     QPushButton *btCountryDb = nullptr;

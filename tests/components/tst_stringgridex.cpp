@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,9 @@ private slots:
     void wrapAtColumnWidth_data();
     void wrapAtColumnWidth();
     void wrapKeepsSurrogatePairs();
+    void wrapMeasuresAsAfterEveryCharacter_data();
+    void wrapMeasuresAsAfterEveryCharacter();
+    void hugeCellLooksAtItsShownPart();
     void doubleAmpersands_data();
     void doubleAmpersands();
     void selectedRowLooksLikeBody();
@@ -223,6 +227,96 @@ void TestStringGridEx::wrapKeepsSurrogatePairs()
         }
         QVERIFY(lines.contains(pair));
     }
+}
+
+void TestStringGridEx::wrapMeasuresAsAfterEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("colWidth");
+    const QString pair = QString::fromUcs4(U"\U00020BB7");
+    const QString mixed = QStringLiteral("10.0.0.1:8080 匿名プロキシ i.l.W.M ") + pair + QStringLiteral("末尾");
+    const QString longLine = mixed.repeated(12);
+    for (int width : {4, 9, 20, 57, 129, 242, 1000}) {
+        QTest::addRow("mixed, %d", width) << mixed << width;
+        QTest::addRow("long, %d", width) << longLine << width;
+    }
+    QTest::newRow("one character") << QStringLiteral("x") << 4;
+    QTest::newRow("pairs only") << pair.repeated(9) << 30;
+}
+
+// The wrap is the rule "measure the line with the next character; break
+// when it is wider than the column", however it is computed.
+void TestStringGridEx::wrapMeasuresAsAfterEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, colWidth);
+    TStringGridEx grid;
+    setUpListGrid(grid);
+    grid.setColWidths(1, colWidth);
+    const QFontMetrics fm = grid.fontMetrics();
+
+    QString expected, line;
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        if (fm.horizontalAdvance(line + c) > colWidth - 4) {
+            expected += line + QStringLiteral("\r\n");
+            ++lines;
+            line = c;
+        } else {
+            line += c;
+        }
+        i += n;
+    }
+    expected += line;
+    QCOMPARE(grid.WrapCellText(text, 1), expected);
+    QCOMPARE(grid.CountCellLines(text, 1), lines);
+}
+
+// A cell of megabytes is measured, wrapped and painted as its first part:
+// the grid looks the same as with that part alone, and the tooltip shows
+// more of the text.
+void TestStringGridEx::hugeCellLooksAtItsShownPart()
+{
+    QString huge(10'000'000, u'x');
+    for (qsizetype i = 0; i < huge.size(); ++i)
+        huge[i] = QChar(char16_t(u'a' + i % 26));
+    const QString hugeJapanese = QStringLiteral("匿名").repeated(2'500'000);
+
+    TStringGridEx grid;
+    setUpListGrid(grid);
+    grid.setRowCount(3);
+    grid.resize(450, 150);
+    grid.setCells(1, 1, huge);
+    grid.setCells(2, 2, hugeJapanese);
+    const int wide = grid.TextWidth(hugeJapanese) + 4;
+    QVERIFY(wide < 100'000);
+    grid.setColWidths(2, wide);
+
+    TStringGridEx shown;
+    setUpListGrid(shown);
+    shown.setRowCount(3);
+    shown.resize(450, 150);
+    const QString head = huge.left(2048);
+    shown.setCells(1, 1, head);
+    shown.setCells(2, 2, hugeJapanese.left(2048));
+    QCOMPARE(shown.TextWidth(hugeJapanese.left(2048)) + 4, wide);
+    shown.setColWidths(2, wide);
+
+    QCOMPARE(grid.WrapCellText(huge, 1), shown.WrapCellText(head, 1));
+    QCOMPARE(grid.CountCellLines(huge, 1), shown.CountCellLines(head, 1));
+    for (int col = 0; col < 2; ++col) {
+        grid.horizontalScrollBar()->setValue(col ? grid.horizontalScrollBar()->maximum() : 0);
+        shown.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value());
+        QCOMPARE(grid.grab().toImage(), shown.grab().toImage());
+    }
+
+    const QString tip = grid.model()->index(1, 1).data(Qt::ToolTipRole).toString();
+    QVERIFY(tip.startsWith(huge.left(100) + u'\n' + huge.mid(100, 100) + u'\n'));
+    QVERIFY(tip.endsWith(QStringLiteral("…")));
+    QVERIFY(tip.size() < 5000);
+    QVERIFY(shown.model()->index(1, 1).data(Qt::ToolTipRole).isNull());
 }
 
 void TestStringGridEx::doubleAmpersands_data()

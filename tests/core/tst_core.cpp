@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class CoreTest : public QObject {
     Q_OBJECT
@@ -110,6 +112,70 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(raised);
         QCOMPARE(get(path("keep.txt")), QByteArray("old\r\n"));
+    }
+
+    // Replacing a file keeps its permission bits and owner; a file without
+    // its owner's write bit is refused, whoever runs the program.
+    void writerKeepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("foreignOwner");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("644") << 0644 << false << true;
+        QTest::newRow("600 private") << 0600 << false << true;
+        QTest::newRow("664 group") << 0664 << false << true;
+        QTest::newRow("755") << 0755 << false << true;
+        QTest::newRow("200 write only") << 0200 << false << true;
+        QTest::newRow("444 read-only") << 0444 << false << false;
+        QTest::newRow("400 read-only") << 0400 << false << false;
+        QTest::newRow("066 others may write") << 0066 << false << false;
+        QTest::newRow("another user's 640") << 0640 << true << true;
+        QTest::newRow("another user's 444") << 0444 << true << false;
+    }
+    void writerKeepsModeAndOwner()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, foreignOwner);
+        QFETCH(bool, writable);
+        const QByteArray file = QFile::encodeName(path("mode.ini"));
+        QFile::remove(path("mode.ini"));
+        put(path("mode.ini"), "old\r\n");
+        // nobody/nogroup: only root can hand a file to them.
+        const uid_t uid = foreignOwner ? 65534 : ::getuid();
+        const gid_t gid = foreignOwner ? 65534 : ::getgid();
+        if (foreignOwner && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QCOMPARE(::chown(file.constData(), uid, gid), 0);
+        QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
+
+        bool refused = false;
+        try {
+            IniFile ini(path("mode.ini"));
+            ini.setString("SITE", "POS", "1");
+            ini.save();
+        } catch (const AppError &e) {
+            refused = true;
+            QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(path("mode.ini")));
+        }
+        QCOMPARE(refused, !writable);
+        struct stat st {};
+        QCOMPARE(::stat(file.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(st.st_uid, uid);
+        QCOMPARE(st.st_gid, gid);
+        ::chmod(file.constData(), 0600);
+        QCOMPARE(get(path("mode.ini")), writable ? QByteArray("old\r\n[SITE]\r\nPOS=1\r\n") : QByteArray("old\r\n"));
+    }
+
+    void newFileGetsTheUsualMode()
+    {
+        QFile::remove(path("new.txt"));
+        const mode_t mask = ::umask(022);
+        TextFile::writeBytes(path("new.txt"), "x");
+        ::umask(mask);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path("new.txt")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0644);
     }
 
     void integers_data()

@@ -2,6 +2,7 @@
 #include "evaluation/ResponseTime.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QHostInfo>
 #include <QTcpServer>
 #include <QTest>
@@ -12,6 +13,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+namespace {
+
+// One measurement run to its end; the test waits, the program does not.
+std::optional<qint64> measure(const QString &host, int port, int timeoutMs = ResponseTime::ConnectTimeoutMs)
+{
+    ResponseTime r;
+    QSignalSpy done(&r, &ResponseTime::finished);
+    r.start(host, port, timeoutMs);
+    if (done.isEmpty() && !done.wait(timeoutMs + 5000))
+        return std::nullopt;
+    return done.first().first().value<std::optional<qint64>>();
+}
+
+}
 
 class TestEvaluation : public QObject {
     Q_OBJECT
@@ -55,14 +71,14 @@ void TestEvaluation::measuresListeningPort()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     for (int i = 0; i < 2; ++i) {
-        const std::optional<qint64> ms = ResponseTime::measure(QStringLiteral("127.0.0.1"), server.serverPort());
+        const std::optional<qint64> ms = measure(QStringLiteral("127.0.0.1"), server.serverPort());
         QVERIFY(ms.has_value());
         QVERIFY(*ms >= 0 && *ms < 5000);
     }
     // Names are resolved as part of the measurement (where this machine
     // knows "localhost"; a bare chroot may have no hosts file).
     if (!QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty())
-        QVERIFY(ResponseTime::measure(QStringLiteral("localhost"), server.serverPort()).has_value());
+        QVERIFY(measure(QStringLiteral("localhost"), server.serverPort()).has_value());
 }
 
 void TestEvaluation::closedPortFailsQuickly()
@@ -75,12 +91,12 @@ void TestEvaluation::closedPortFailsQuickly()
     }
     QElapsedTimer t;
     t.start();
-    QVERIFY(!ResponseTime::measure(QStringLiteral("127.0.0.1"), port).has_value());
+    QVERIFY(!measure(QStringLiteral("127.0.0.1"), port).has_value());
     QVERIFY(t.elapsed() < 3000);
     // A failure leaves nothing behind: the next measurement works.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    QVERIFY(ResponseTime::measure(QStringLiteral("127.0.0.1"), server.serverPort()).has_value());
+    QVERIFY(measure(QStringLiteral("127.0.0.1"), server.serverPort()).has_value());
 }
 
 void TestEvaluation::unusableTargetsFail_data()
@@ -98,7 +114,7 @@ void TestEvaluation::unusableTargetsFail()
 {
     QFETCH(QString, host);
     QFETCH(int, port);
-    QVERIFY(!ResponseTime::measure(host, port, 5000).has_value());
+    QVERIFY(!measure(host, port, 5000).has_value());
 }
 
 // A listening socket whose queue is full drops further connection requests,
@@ -126,7 +142,7 @@ void TestEvaluation::connectGivesUpAfterTimeout()
     QTest::qWait(100);
     QElapsedTimer t;
     t.start();
-    const std::optional<qint64> ms = ResponseTime::measure(QStringLiteral("127.0.0.1"), port, 800);
+    const std::optional<qint64> ms = measure(QStringLiteral("127.0.0.1"), port, 800);
     const qint64 took = t.elapsed();
     for (int fd : fillers)
         ::close(fd);

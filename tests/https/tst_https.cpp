@@ -1,6 +1,7 @@
 // Page downloads over HTTPS verify the server's certificate.
 #include "download/DownloadError.h"
-#include "download/PageDownloader.h"
+#include "download/PageDownload.h"
+#include "support/Fetch.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -53,9 +54,8 @@ private slots:
 
     void untrustedCertificateIsRefused()
     {
-        PageDownloader downloader({false, {}, 10000});
         const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort());
-        QVERIFY_THROWS_EXCEPTION(DownloadError, downloader.fetch(url));
+        QVERIFY(fetchPage({false, {}, 10000}, url).error);
     }
 
     void trustedCertificateIsAccepted()
@@ -63,8 +63,9 @@ private slots:
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.addCaCertificate(m_cert);
         QSslConfiguration::setDefaultConfiguration(conf);
-        PageDownloader downloader({false, {}, 10000});
-        QCOMPARE(downloader.fetch(QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort())), QByteArray("hello"));
+        const Fetched f = fetchPage({false, {}, 10000}, QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort()));
+        QVERIFY2(!f.error, f.error ? qPrintable(f.error->message()) : "");
+        QCOMPARE(f.body, QByteArray("hello"));
     }
 };
 

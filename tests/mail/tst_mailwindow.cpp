@@ -65,6 +65,8 @@ private:
     TfmMail *dialog() const { return m_block->windows().fmMail; }
     // Shows the dialog without a modal loop and fills recipient and text.
     void openDialog();
+    // Clicks "発射" and waits until the send has ended.
+    void clickSend();
     QStringList texts(Prompts::Kind kind) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -116,6 +118,12 @@ void TestMailWindow::startFor(const SmtpPeer &peer, int timeout)
 {
     start("[MAIL]\r\nHOST=" + peer.address().toUtf8() + "\r\nUSER=me\r\nSIGN=--^sig\r\n[SITE]\r\nTIMEOUT="
           + QByteArray::number(timeout) + "\r\n");
+}
+
+void TestMailWindow::clickSend()
+{
+    dialog()->Button1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog()->sending(), 15000);
 }
 
 void TestMailWindow::openDialog()
@@ -216,7 +224,7 @@ void TestMailWindow::sendTranscriptAndDialogKeepsText()
     startFor(peer);
     openDialog();
     dialog()->cbTrans1->setCurrentIndex(1);
-    dialog()->Button1->click();
+    clickSend();
 
     QCOMPARE(texts(Prompts::Kind::Information), QStringList{kSent});
     QCOMPARE(m_prompts.size(), 1);
@@ -278,16 +286,15 @@ void TestMailWindow::refusalShownThenNextSendQuitsOldConnection()
     peer.replies[verb] = reply;
     startFor(peer);
     openDialog();
-    dialog()->Button1->click();
+    clickSend();
     QCOMPARE(texts(Prompts::Kind::Plain), QStringList{shown});
     QCOMPARE(m_prompts.size(), 1);
     const qsizetype firstCount = peer.commands.value(0).size();
-    QCOMPARE(peer.closed.value(0), false);
     QTRY_COMPARE(peer.closed.value(0), !leftOpen);
 
     peer.replies[verb] = normal;
     m_prompts.clear();
-    dialog()->Button1->click();
+    clickSend();
     QCOMPARE(texts(Prompts::Kind::Information), QStringList{kSent});
     QCOMPARE(peer.commands.size(), 2);
     if (leftOpen) {
@@ -306,10 +313,10 @@ void TestMailWindow::emptyInputOrEmptyListNotSent()
     startFor(peer);
     openDialog();
     dialog()->edTo->setText(QStringLiteral("  "));
-    dialog()->Button1->click();
+    clickSend();
     dialog()->edTo->setText(QStringLiteral("friend@example.org"));
     dialog()->mmBody->setPlainText(QStringLiteral(" \n "));
-    dialog()->Button1->click();
+    clickSend();
     QCOMPARE(texts(Prompts::Kind::Information), QStringList({kNoInput, kNoInput}));
     QTest::qWait(50);
     QVERIFY(peer.received.isEmpty());
@@ -321,7 +328,7 @@ void TestMailWindow::emptyInputOrEmptyListNotSent()
     dialog()->show();
     QCOMPARE(dialog()->cbTrans1->count(), 0);
     dialog()->mmBody->setPlainText(QStringLiteral("text"));
-    dialog()->Button1->click();
+    clickSend();
     QCOMPARE(texts(Prompts::Kind::Plain), QStringList{QStringLiteral("転送メールアドレスが選択されていません。")});
     QCOMPARE(peer.commands.value(0), QList<QByteArray>{"HELO me"});
 }
@@ -332,7 +339,7 @@ void TestMailWindow::silentServerTimesOut()
     peer.replies["DATA"].clear();
     startFor(peer, 300);
     openDialog();
-    dialog()->Button1->click();
+    clickSend();
     QCOMPARE(texts(Prompts::Kind::Plain),
              QStringList{QStringLiteral("SMTP サーバーからの応答がタイムアウトしました。")});
     QCOMPARE(texts(Prompts::Kind::Information), QStringList());
@@ -363,7 +370,7 @@ void TestMailWindow::closingWhileWaitingEndsCleanly()
         else
             form()->close();
     });
-    dialog()->Button1->click();
+    clickSend();
     QVERIFY(!dialog()->sending());
     QVERIFY(!dialog()->isVisible());
     QCOMPARE(texts(Prompts::Kind::Plain), QStringList());

@@ -3,6 +3,7 @@
 #include "mail/SmtpPeer.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -18,17 +19,26 @@ MailMessage sample(const QString &item = QStringLiteral("<remail@mix.example>\tf
                                    QStringLiteral("--^sig"));
 }
 
-// Runs one whole send; returns the error text, empty on success.
+// Runs one whole send to its end; the error text, empty on success,
+// "(cancelled)" for a cancelled send.
+QString sendOnce(SmtpClient &client, const QString &server, const QString &user = QStringLiteral("myuser"),
+                 const MailMessage &m = sample(), const std::function<void()> &meanwhile = {})
+{
+    QSignalSpy done(&client, &SmtpClient::finished);
+    client.send(server, user, [m] { return m; });
+    if (meanwhile)
+        meanwhile();
+    if (done.isEmpty() && !done.wait(30000))
+        return QStringLiteral("(no end)");
+    const SmtpResult r = done.first().first().value<SmtpResult>();
+    if (r.cancelled)
+        return QStringLiteral("(cancelled)");
+    return r.error ? r.error->message() : QString();
+}
+
 QString sendOnce(SmtpClient &client, const SmtpPeer &peer, const MailMessage &m = sample())
 {
-    try {
-        client.connectToServer(peer.address(), QStringLiteral("myuser"));
-        client.sendMail(m);
-        client.disconnectFromServer();
-    } catch (const SmtpError &e) {
-        return e.message();
-    }
-    return {};
+    return sendOnce(client, peer.address(), QStringLiteral("myuser"), m);
 }
 
 }
@@ -154,11 +164,11 @@ void TestSmtpClient::leftoverConnectionQuitFirst()
     QCOMPARE(sendOnce(client, peer), QStringLiteral("451 try later"));
     QVERIFY(client.connected());
 
+    // The next send says QUIT on the old connection before it connects again.
     peer.replies["DATA"] = "354 go ahead\r\n";
-    client.closeLeftover();
+    QCOMPARE(sendOnce(client, peer), QString());
     QCOMPARE(peer.commands.value(0).last(), QByteArray("QUIT"));
     QTRY_VERIFY(peer.closed.value(0));
-    QCOMPARE(sendOnce(client, peer), QString());
     QCOMPARE(peer.commands.size(), 2);
     QCOMPARE(peer.commands[1].first(), QByteArray("HELO myuser"));
 }
@@ -200,9 +210,9 @@ void TestSmtpClient::cancelSaysQuit()
     peer.replies["RSET"].clear();
     SmtpClient client;
     client.setTimeout(0);   // no limit: only the cancel ends the wait
-    client.connectToServer(peer.address(), QStringLiteral("u"));
-    QTimer::singleShot(100, &client, &SmtpClient::cancel);
-    QVERIFY_THROWS_EXCEPTION(SmtpCancelled, client.sendMail(sample()));
+    const QString result = sendOnce(client, peer.address(), QStringLiteral("u"), sample(),
+                                    [&] { QTimer::singleShot(100, &client, &SmtpClient::cancel); });
+    QCOMPARE(result, QStringLiteral("(cancelled)"));
     QVERIFY(!client.connected());
     QTRY_COMPARE(peer.commands.value(0).last(), QByteArray("QUIT"));
     QTRY_VERIFY(peer.closed.value(0));
@@ -216,13 +226,9 @@ void TestSmtpClient::closedPortAndDroppedConnection()
     probe.close();
     SmtpClient client;
     client.setTimeout(2000);
-    QString error;
-    try {
-        client.connectToServer(QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("u"));
-    } catch (const SmtpError &e) {
-        error = e.message();
-    }
+    const QString error = sendOnce(client, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("u"));
     QVERIFY(!error.isEmpty());
+    QVERIFY(error != QStringLiteral("(no end)"));
     QVERIFY(!client.connected());
 
     // The server hangs up instead of answering MAIL.
@@ -243,7 +249,8 @@ void TestSmtpClient::lineBreakInArgumentNotSent()
 {
     SmtpPeer peer;
     SmtpClient client;
-    QVERIFY_THROWS_EXCEPTION(SmtpError, client.connectToServer(peer.address(), "me\r\nRSET"));
+    QCOMPARE(sendOnce(client, peer.address(), QStringLiteral("me\r\nRSET")),
+             QStringLiteral("SMTP コマンドに改行が含まれています。"));
     QTRY_VERIFY(!peer.commands.isEmpty());
     QTRY_COMPARE(peer.commands[0], QList<QByteArray>{"QUIT"});
 }

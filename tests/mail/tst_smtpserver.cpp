@@ -1,6 +1,8 @@
 #include "output/MailMessage.h"
 #include "output/SmtpClient.h"
 
+#include <QSignalSpy>
+
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -51,9 +53,11 @@ void TestSmtpServer::messageArrivesIntact()
         QStringLiteral("anonymous@sender.invalid"), QStringLiteral("<mix@remailer.example>\tcomment"),
         QStringLiteral("friend@example.org"), QStringLiteral("First\n.dot line\n本文"),
         QStringLiteral("sig"));
-    client.connectToServer(QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("tester"));
-    client.sendMail(m);
-    client.disconnectFromServer();
+    QSignalSpy done(&client, &SmtpClient::finished);
+    client.send(QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("tester"), [m] { return m; });
+    QVERIFY(done.wait(20000));
+    const SmtpResult result = done.first().first().value<SmtpResult>();
+    QVERIFY2(!result.error, result.error ? qPrintable(result.error->message()) : "");
 
     QFile f(out);
     QTRY_VERIFY(f.exists());

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTest>
@@ -362,12 +363,21 @@ private slots:
 
     void busyKeepsThePageList()
     {
+        // A server that takes the request and never answers: the refresh
+        // waits until the time-out.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        put("site.ini", QStringLiteral("[SITE00]\r\nPAGE=2\r\nC01=0,zero one\r\nC02=1,zero two\r\nU01=http://127.0.0.1:%1/\r\n")
+                            .arg(silent.serverPort()));
+        put("config.ini", "[SITE]\r\nTIMEOUT=700\r\n");
         TForm1 *f = start();
         f->lvItem->setCurrentRow(0);
-        f->FBusy = true;
+        f->miUpdate->trigger();
+        QTRY_VERIFY(silent.hasPendingConnections());
         clickPage(1);
         QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 0);
-        f->FBusy = false;
+        // After the time-out the list moves again.
+        QTRY_COMPARE_WITH_TIMEOUT(f->statusText(0), QStringLiteral(" 完了"), 10000);
         put("cache/0002.tmp", kTable);
         clickPage(1);
         QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);

@@ -210,7 +210,9 @@ void TestProxyCommands::responseTime()
 
     form()->miSpeed->trigger();
 
-    QCOMPARE(m_shown.size(), 1);
+    // The answer comes when the connection is made or has failed.
+    QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 30000);
+    QTRY_VERIFY(!QApplication::overrideCursor());
     const Shown &s = m_shown.first();
     QVERIFY2(QRegularExpression(expected).match(s.request.text).hasMatch(), qPrintable(s.request.text));
     if (errorBox) {

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <sys/socket.h>
 
 HttpFixture::HttpFixture(QObject *parent) : QObject(parent)
 {
@@ -102,7 +101,7 @@ void HttpFixture::answer(QTcpSocket *socket, const QByteArray &target)
     if (r.mode == Mode::Silent)
         return;
     const qint64 length = r.mode == Mode::Stream ? r.streamSize
-                        : (r.mode == Mode::Stall || r.mode == Mode::Reset) ? r.body.size() * 2
+                        : (r.mode == Mode::Stall || r.mode == Mode::Cut) ? r.body.size() * 2
                                                                             : r.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
     head += "Content-Type: text/html\r\nConnection: close\r\n";
@@ -125,15 +124,12 @@ void HttpFixture::answer(QTcpSocket *socket, const QByteArray &target)
     case Mode::Stall:
         socket->write(head + r.body);
         break;
-    case Mode::Reset:
+    case Mode::Cut:
+        // An orderly end, not a reset: a reset may throw away what the
+        // client has not read yet, and the network library then sends the
+        // request again.
         socket->write(head + r.body);
-        socket->flush();
-        QTimer::singleShot(100, socket, [socket] {
-            // Linger 0: closing sends a reset instead of an orderly end.
-            const linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            socket->abort();
-        });
+        socket->disconnectFromHost();
         break;
     case Mode::Stream:
         socket->write(head);

@@ -23,7 +23,7 @@ public:
         Delayed,    // the whole response after delayMs
         Silent,     // reads the request and never answers
         Stall,      // the headers and half the body, then nothing
-        Reset,      // the headers and half the body, then a connection reset
+        Cut,        // the headers and half the body, then the server hangs up
         Stream,     // streamSize bytes of generated body, written as the client reads
     };
     struct Response {

@@ -2,12 +2,15 @@
 // reads lines "proxy <host:port> <note>" and writes the page table; with
 // "<!--part-->" in the text the rows carry no rank, as for the parts of a
 // multi-part page. "raw <text>" puts <text> into the table as a line of its
-// own. "<!--format-changed-->" gives 0, "<!--cannot-write-->" -1. The text
+// own. "<!--format-changed-->" gives 0, "<!--cannot-write-->" -1;
+// "<!--slow-->" takes half a second after writing the table. The text
 // received is kept in cache/split-input-<page>.bin for the tests to look at.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" __attribute__((visibility("default"))) int32_t SplitStr(const char *text, int32_t pageId)
@@ -58,5 +61,7 @@ extern "C" __attribute__((visibility("default"))) int32_t SplitStr(const char *t
     out += "\r\n";
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
+    if (std::strstr(text, "<!--slow-->"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return int32_t(rows.size());
 }

@@ -2,8 +2,9 @@
 // library's text, the time-out, the size limit, the proxy and its bypass.
 #include "download/DownloadError.h"
 #include "refresh/HttpFixture.h"
-#include "download/PageDownloader.h"
+#include "download/PageDownload.h"
 #include "download/ProxySetting.h"
+#include "support/Fetch.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
@@ -41,7 +42,7 @@ private slots:
     void bypassAndSchemes();
     void unreadableProxy_data();
     void unreadableProxy();
-    void abortAll();
+    void abort();
 
 private:
     static DownloadError fetchFails(const DownloadSettings &settings, const QString &url);
@@ -65,7 +66,7 @@ void TestPageDownload::initTestCase()
     m_server.serve("/missing", HttpFixture::page(404, "Not Found", "<html>not here</html>"));
     m_server.serve("/broken", HttpFixture::page(500, "Internal Server Error", "<html>broken</html>\r\n"));
     m_server.serve("/moved", HttpFixture::redirect("/page"));
-    m_server.serve("/reset", HttpFixture::special(HttpFixture::Mode::Reset, QByteArray(5000, 'r')));
+    m_server.serve("/reset", HttpFixture::special(HttpFixture::Mode::Cut, QByteArray(5000, 'r')));
     m_server.serve("/silent", HttpFixture::special(HttpFixture::Mode::Silent, "never"));
     m_server.serve("/stall", HttpFixture::special(HttpFixture::Mode::Stall, QByteArray(3000, 's')));
     m_server.serve("/late", HttpFixture::special(HttpFixture::Mode::Delayed, "late but whole", 600));
@@ -75,14 +76,20 @@ void TestPageDownload::initTestCase()
 
 DownloadError TestPageDownload::fetchFails(const DownloadSettings &settings, const QString &url)
 {
-    PageDownloader downloader(settings);
-    try {
-        const QByteArray body = downloader.fetch(url);
-        qWarning("unexpected body of %lld bytes", qint64(body.size()));
-    } catch (const DownloadError &e) {
-        return e;
-    }
+    const Fetched f = fetchPage(settings, url);
+    if (f.error)
+        return *f.error;
+    qWarning("unexpected body of %lld bytes", qint64(f.body.size()));
     return DownloadError(Kind::Failed, QStringLiteral("<no error>"));
+}
+
+// The body of a download that must succeed.
+static QByteArray fetchBody(const DownloadSettings &settings, const QString &url)
+{
+    const Fetched f = fetchPage(settings, url);
+    if (f.error)
+        qWarning("%s", qPrintable(f.error->message()));
+    return f.body;
 }
 
 void TestPageDownload::body_data()
@@ -101,14 +108,12 @@ void TestPageDownload::body()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, expected);
-    PageDownloader downloader({false, {}, 5000});
-    QCOMPARE(downloader.fetch(m_server.url(path)), expected);
+    QCOMPARE(fetchBody({false, {}, 5000}, m_server.url(path)), expected);
 }
 
 void TestPageDownload::requestHeaders()
 {
-    PageDownloader downloader({false, {}, 5000});
-    downloader.fetch(m_server.url(QStringLiteral("/page")));
+    fetchBody({false, {}, 5000}, m_server.url(QStringLiteral("/page")));
     QCOMPARE(m_server.heads.size(), 1);
     const QByteArray head = m_server.heads.first();
     QVERIFY2(head.contains("\r\nUser-Agent: Mozilla/6.2 (compatible; MSIE 5.5; Windows NT 5.1)\r\n"), head);
@@ -118,7 +123,7 @@ void TestPageDownload::requestHeaders()
 void TestPageDownload::failures_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::newRow("reset mid-body") << m_server.url(QStringLiteral("/reset"));
+    QTest::newRow("cut mid-body") << m_server.url(QStringLiteral("/reset"));
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
@@ -159,8 +164,7 @@ void TestPageDownload::timeout()
 
 void TestPageDownload::noTimeoutWaits()
 {
-    PageDownloader downloader({false, {}, 0});
-    QCOMPARE(downloader.fetch(m_server.url(QStringLiteral("/late"))), QByteArray("late but whole"));
+    QCOMPARE(fetchBody({false, {}, 0}, m_server.url(QStringLiteral("/late"))), QByteArray("late but whole"));
 }
 
 void TestPageDownload::oversizedBody()
@@ -208,10 +212,9 @@ void TestPageDownload::throughProxy_data()
 void TestPageDownload::throughProxy()
 {
     QFETCH(QString, form);
-    PageDownloader downloader({true, form, 5000});
     // The proxy answers for the host; nothing is looked up or sent elsewhere.
     const QString url = QStringLiteral("http://pages.velvaro.test:%1/page").arg(m_server.port());
-    QCOMPARE(downloader.fetch(url), QByteArray("served by the proxy"));
+    QCOMPARE(fetchBody({true, form, 5000}, url), QByteArray("served by the proxy"));
     QCOMPARE(m_proxy.targets, QList<QByteArray>{url.toLatin1()});
     QVERIFY(m_server.heads.isEmpty());
 }
@@ -231,14 +234,10 @@ void TestPageDownload::bypassAndSchemes()
     QFETCH(QString, url);
     if (url.contains(QLatin1String("//localhost:")) && QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty())
         QSKIP("this machine does not resolve localhost");
-    PageDownloader downloader({true, form, 5000});
-    QByteArray body;
-    try {
-        body = downloader.fetch(url);
-    } catch (const DownloadError &e) {
-        QFAIL(qPrintable(e.message()));
-    }
-    QCOMPARE(body, QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n"));
+    const Fetched f = fetchPage({true, form, 5000}, url);
+    if (f.error)
+        QFAIL(qPrintable(f.error->message()));
+    QCOMPARE(f.body, QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n"));
     QCOMPARE(m_server.targets, QList<QByteArray>{"/page"});
     QVERIFY(m_proxy.heads.isEmpty());
 }
@@ -268,13 +267,14 @@ void TestPageDownload::unreadableProxy()
     QVERIFY(m_server.heads.isEmpty());
 }
 
-void TestPageDownload::abortAll()
+void TestPageDownload::abort()
 {
-    QTimer::singleShot(200, [] { PageDownloader::abortAll(); });
     QElapsedTimer clock;
     clock.start();
-    const DownloadError e = fetchFails({false, {}, 0}, m_server.url(QStringLiteral("/silent")));
-    QCOMPARE(e.kind(), Kind::Aborted);
+    const Fetched f = fetchPage({false, {}, 0}, m_server.url(QStringLiteral("/silent")),
+                                [](PageDownload *d) { QTimer::singleShot(200, d, &PageDownload::abort); });
+    QVERIFY(f.error);
+    QCOMPARE(f.error->kind(), Kind::Aborted);
     QVERIFY(clock.elapsed() < 3000);
 }
 

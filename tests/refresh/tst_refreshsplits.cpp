@@ -9,6 +9,7 @@
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 #include "shell/untMain.h"
+#include "support/RefreshWait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -91,7 +92,7 @@ void TestRefreshSplits::start(const QString &address)
 void TestRefreshSplits::singlePage()
 {
     start(m_server.url(QStringLiteral("/one")));
-    form()->lvItemDblClick();
+    runRefresh(form(), [this] { form()->lvItemDblClick(); });
     QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
     QCOMPARE(form()->SG->RowCount(), 4);
     QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("10.1.0.1:8080"));
@@ -101,7 +102,7 @@ void TestRefreshSplits::singlePage()
 void TestRefreshSplits::multiPart()
 {
     start(m_server.url(QStringLiteral("/part/[a,b]")));
-    form()->lvItemDblClick();
+    runRefresh(form(), [this] { form()->lvItemDblClick(); });
     QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
     const QList<QByteArray> lines = TextFile::readRawLines(QStringLiteral("cache/0001.tmp"));
     QCOMPARE(lines.size(), 5);  // heading, three rows, closing line

@@ -8,9 +8,11 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "components/StringGridEx.h"
+#include "support/RefreshWait.h"
 #include "support/TestFiles.h"
 #include "common/TextCodec.h"
 #include "shell/untMain.h"
+#include "download/RefreshJob.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,12 +21,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +76,10 @@ private:
     QString url(const QString &path) const { return m_server.url(path); }
     TForm1 *form() const { return m_block->windows().Form1; }
     QStringList promptTexts() const;
+    // Runs what starts a refresh and waits until the refresh has ended.
+    void refresh(const std::function<void()> &trigger);
+    // Whether a click on the page list's empty corner keeps the selection.
+    bool pageListHeld();
 
     HttpFixture m_server;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -141,6 +149,19 @@ void TestRefreshWindow::select(int site, int page)
     QCOMPARE(form()->selectedPageId(), site * 100 + page + 1);
 }
 
+void TestRefreshWindow::refresh(const std::function<void()> &trigger)
+{
+    runRefresh(form(), trigger);
+}
+
+bool TestRefreshWindow::pageListHeld()
+{
+    const QList<QListWidgetItem *> before = form()->lvItem->selectedItems();
+    QWidget *view = form()->lvItem->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 2));
+    return form()->lvItem->selectedItems() == before && !before.isEmpty();
+}
+
 QStringList TestRefreshWindow::promptTexts() const
 {
     QStringList out;
@@ -160,18 +181,20 @@ void TestRefreshWindow::singlePage()
     bool hourglass = false;
     m_server.onRequest = [&](const QByteArray &) {
         statusWhileWaiting = form()->statusText(0);
-        busyWhileWaiting = form()->FBusy;
+        busyWhileWaiting = pageListHeld();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     };
-    form()->lvItemDblClick();
+    refresh([&] { form()->lvItemDblClick(); });
 
     QCOMPARE(statusWhileWaiting, QStringLiteral(" 日本サイト から情報を取得しています...."));
     QVERIFY(busyWhileWaiting);
     QVERIFY(hourglass);
     QCOMPARE(form()->statusText(0), QStringLiteral(" 完了"));
-    QVERIFY(!form()->FBusy);
+    QVERIFY(!pageListHeld());
     QVERIFY(m_prompts.isEmpty());
-    QCOMPARE(form()->FHtml, QByteArray("proxy 10.0.0.1:8080 one\nproxy 10.0.0.2:3128 two\n"));
+    // The splitter got the page byte for byte.
+    QCOMPARE(readFile(QStringLiteral("cache/split-input-0001.bin")),
+             QByteArray("proxy 10.0.0.1:8080 one\nproxy 10.0.0.2:3128 two\n"));
     // A single page's table is the splitter's own, never renumbered.
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")),
              QByteArray("Rank\tProxy\tNote\r\n1\t10.0.0.1:8080\tone\r\n2\t10.0.0.2:3128\ttwo\r\n\r\n"));
@@ -194,7 +217,7 @@ void TestRefreshWindow::multiPartMergedAndRenumbered()
     QStringList statuses;
     m_server.onRequest = [&](const QByteArray &) { statuses.append(form()->statusText(0)); };
     m_server.serve("/list/b", part("<!--other-heading-->\nraw \nproxy 10.0.0.3:3 b1\n"));
-    form()->miUpdateClick();
+    refresh([&] { form()->miUpdateClick(); });
 
     QCOMPARE(m_server.targets, (QList<QByteArray>{"/list/a", "/list/b", "/list/c,d"}));
     QCOMPARE(statuses, (QStringList{QStringLiteral(" 分割 から情報を取得しています.... (1 of 3)"),
@@ -215,13 +238,13 @@ void TestRefreshWindow::multiPartMergedAndRenumbered()
 void TestRefreshWindow::multiPartFailureKeepsEarlierTable()
 {
     m_server.serve("/m/a", part("proxy 10.0.0.1:1 a1\n"));
-    m_server.serve("/m/b", HttpFixture::special(HttpFixture::Mode::Reset, QByteArray(4000, 'x')));
+    m_server.serve("/m/b", HttpFixture::special(HttpFixture::Mode::Cut, QByteArray(4000, 'x')));
     m_server.serve("/m/c", part("proxy 10.0.0.3:3 c1\n"));
     start(QStringLiteral("[SITE00]\r\nNAME=n\r\nPAGE=1\r\nC01=0,p\r\nU01=%1[a,b,c]\r\n").arg(url("/m/")));
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    form()->lvItemDblClick();
+    refresh([&] { form()->lvItemDblClick(); });
 
     QCOMPARE(m_server.targets, (QList<QByteArray>{"/m/a", "/m/b"}));
     QCOMPARE(m_prompts.size(), 1);
@@ -233,7 +256,6 @@ void TestRefreshWindow::multiPartFailureKeepsEarlierTable()
     QVERIFY(!QFile::exists(QStringLiteral("cache/0001.bak")));
     QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("192.0.2.1:80"));
     QCOMPARE(form()->statusText(0), QStringLiteral(" 完了"));
-    QVERIFY(!form()->FBusy);
 }
 
 void TestRefreshWindow::splitterOutcomes_data()
@@ -267,7 +289,7 @@ void TestRefreshWindow::splitterOutcomes()
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    form()->lvItemDblClick();
+    refresh([&] { form()->lvItemDblClick(); });
 
     QCOMPARE(promptTexts(), prompts);
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), table);
@@ -307,12 +329,12 @@ void TestRefreshWindow::badInput()
         garbage[i] = char((i * 7919 + 13) % 256);
     m_server.serve("/bad/garbage", garbage);
     m_server.serve("/bad/x", part("proxy 10.0.0.1:1 x\n"));
-    m_server.serve("/bad/y", HttpFixture::special(HttpFixture::Mode::Reset, QByteArray(4000, 'y')));
+    m_server.serve("/bad/y", HttpFixture::special(HttpFixture::Mode::Cut, QByteArray(4000, 'y')));
     start(QStringLiteral("[SITE00]\r\nNAME=n\r\nPAGE=1\r\nC01=0,p\r\nU01=%1\r\n").arg(address), 10000);
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    form()->lvItemDblClick();
+    refresh([&] { form()->lvItemDblClick(); });
 
     QCOMPARE(m_server.targets, fetched);
     QCOMPARE(m_prompts.size(), 1);
@@ -326,7 +348,7 @@ void TestRefreshWindow::openPageFetches()
     m_server.serve("/first", "proxy 10.0.0.7:7 seven\n");
     start(QStringLiteral("[SITE00]\r\nNAME=n\r\nPAGE=1\r\nC01=0,p\r\nU01=%1\r\n").arg(url("/first")));
     select(0, 0);
-    form()->lvItemClick();
+    refresh([&] { form()->lvItemClick(); });
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？")});
     QCOMPARE(m_server.targets, QList<QByteArray>{"/first"});
     QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("10.0.0.7:7"));
@@ -366,19 +388,27 @@ void TestRefreshWindow::updateAll()
     m_server.serve("/u/2", "proxy 10.0.1.2:2 x\n");
     m_server.serve("/u/3", "proxy 10.0.1.3:3 x\n");
     m_server.serve("/u/changed", "<!--format-changed-->");
-    m_server.serve("/u/reset", HttpFixture::special(HttpFixture::Mode::Reset, QByteArray(4000, 'r')));
+    m_server.serve("/u/reset", HttpFixture::special(HttpFixture::Mode::Cut, QByteArray(4000, 'r')));
     start(siteIni);
     select(0, 0);
     const QString titleBefore = form()->lblTitle->text();
 
+    // The bar counts the pages done, in order.
     QList<int> progress;
-    bool busy = false;
-    m_server.onRequest = [&](const QByteArray &) {
+    auto *job = form()->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
+    connect(job, &RefreshJob::pageFinished, this, [&] {
         auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
         progress.append(bar && bar->isVisibleTo(form()) ? bar->value() : -1);
-        busy = busy || form()->FBusy;
+    });
+    // The update of all pages does not hold the page list.
+    bool busy = false;
+    m_server.onRequest = [&](const QByteArray &) {
+        if (!busy && pageListHeld())
+            busy = true;
+        select(0, 0);
     };
-    form()->guard([&] { form()->ipAllUpdClick(); });
+    refresh([&] { form()->guard([&] { form()->ipAllUpdClick(); }); });
+    disconnect(job, &RefreshJob::pageFinished, this, nullptr);
 
     QCOMPARE(m_server.targets.size(), requests);
     QStringList texts = promptTexts();
@@ -389,7 +419,7 @@ void TestRefreshWindow::updateAll()
     }
     QCOMPARE(texts, prompts);
     QList<int> expectedProgress;
-    for (int i = 0; i < requests; ++i)
+    for (int i = 1; i <= requests; ++i)
         expectedProgress.append(i);
     QCOMPARE(progress, expectedProgress);
     auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
@@ -404,12 +434,11 @@ void TestRefreshWindow::updateAllStopsAtBadPageCount()
     m_server.serve("/u/1", "proxy 10.0.1.1:1 x\n");
     start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nPAGE=zwei\r\n")
               .arg(url("/u/1")));
-    form()->guard([&] { form()->ipAllUpdClick(); });
+    refresh([&] { form()->guard([&] { form()->ipAllUpdClick(); }); });
     QCOMPARE(m_server.targets, QList<QByteArray>{"/u/1"});
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("'zwei' は整数ではありません")});
     QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
     QVERIFY(QFile::exists(QStringLiteral("cache/0001.tmp")));
-    QVERIFY(!form()->FRefreshing);
 }
 
 void TestRefreshWindow::secondRefreshEndsAtOnce()
@@ -424,19 +453,19 @@ void TestRefreshWindow::secondRefreshEndsAtOnce()
     m_server.onRequest = [&](const QByteArray &target) {
         if (target != "/slow" || nested++)
             return;
-        // Every refresh command while the first one waits ends at once.
+        // Every refresh command while the first one waits does nothing.
         form()->ipAllUpdClick();
-        QCOMPARE(form()->RefreshPage(2), -1);
-        form()->FBusy = false;  // as for the update of all pages, which leaves it clear
         select(0, 1);
         form()->lvItemDblClick();
         form()->miUpdateClick();
-        form()->FBusy = true;
+        form()->lvItemClick();   // a page never fetched is not offered
+        form()->auth_sClick();
     };
-    form()->ipAllUpdClick();
-    QCOMPARE(m_server.targets, (QList<QByteArray>{"/slow", "/other"}));
+    refresh([&] { form()->ipAllUpdClick(); });
+    QList<QByteArray> targets = m_server.targets;
+    std::sort(targets.begin(), targets.end());
+    QCOMPARE(targets, (QList<QByteArray>{"/other", "/slow"}));
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("サイト情報を更新しました。")});
-    QVERIFY(!form()->FRefreshing);
 }
 
 void TestRefreshWindow::closeWhileDownloadWaits()
@@ -455,7 +484,7 @@ void TestRefreshWindow::closeWhileDownloadWaits()
     };
     QElapsedTimer clock;
     clock.start();
-    form()->lvItemDblClick();
+    refresh([&] { form()->lvItemDblClick(); });
 
     // Ended by the close, long before the time-out.
     QVERIFY2(clock.elapsed() < 2500, QByteArray::number(clock.elapsed()));
@@ -463,8 +492,7 @@ void TestRefreshWindow::closeWhileDownloadWaits()
     QVERIFY(m_prompts.isEmpty());
     QVERIFY(QFile::exists(QStringLiteral("config.ini")));
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
-    QVERIFY(!form()->FBusy);
-    QVERIFY(!form()->FRefreshing);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestRefreshWindow::textFileList_data()

@@ -1,0 +1,335 @@
+#include "download/RefreshJob.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/PageId.h"
+#include "download/BackgroundQueue.h"
+#include "download/PartTables.h"
+#include "download/Splitter.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+struct RefreshJob::Page {
+    int pageId = 0;
+    QString siteName;
+    QStringList urls;
+    bool multiPart = false;
+    bool started = false;
+    int part = 0;                    // the part being fetched or split
+    int shownPart = -1;              // the part whose fetching text is shown
+    PageDownload *download = nullptr;
+    int lastSplit = 0;
+    bool splitFailed = false;
+    QStringList messages;
+    std::unique_ptr<PartTables> tables;    // a multi-part page's
+    std::shared_ptr<TableBackup> backup;   // a single page's earlier table while it is split
+    std::shared_ptr<QString> taskError;    // what a task on the queue could not do
+};
+
+namespace {
+
+QString splitFailedText(int pageId)
+{
+    return QStringLiteral("一覧 %1 を作成できませんでした。").arg(PageId::cacheFile(pageId));
+}
+
+}
+
+RefreshJob::RefreshJob(const Splitter &splitter, QObject *parent)
+    : QObject(parent), m_splitter(splitter), m_queue(new BackgroundQueue(this))
+{
+}
+
+RefreshJob::~RefreshJob()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    m_holding = true;
+    if (m_fetcher)
+        delete m_fetcher;
+    // Waits for a split that runs; its result is not taken.
+    delete m_queue;
+    if (m_current < m_pages.size())
+        undo(*m_pages[m_current]);
+}
+
+QString RefreshJob::fetchingText(const QString &siteName)
+{
+    return u' ' + siteName + QStringLiteral(" から情報を取得しています....");
+}
+
+QString RefreshJob::fetchingText(const QString &siteName, int part, int count)
+{
+    return fetchingText(siteName) + QStringLiteral(" (%1 of %2)").arg(part).arg(count);
+}
+
+QString RefreshJob::splittingText()
+{
+    return QStringLiteral(" html を解析しています....");
+}
+
+void RefreshJob::startPage(int pageId, const Catalogue &catalogue, const DownloadSettings &settings)
+{
+    if (m_running)
+        return;
+    std::vector<std::unique_ptr<Page>> pages;
+    pages.push_back(pageOf(pageId, catalogue));
+    start(std::move(pages), std::nullopt, settings);
+}
+
+void RefreshJob::startAll(const Catalogue &catalogue, const DownloadSettings &settings)
+{
+    if (m_running)
+        return;
+    std::vector<std::unique_ptr<Page>> pages;
+    std::optional<AppError> error;
+    try {
+        const int sites = catalogue.updateSiteCount();
+        for (int s = 0; s < sites; ++s) {
+            const int count = catalogue.pageCount(s);
+            for (int p = 1; p <= count; ++p)
+                pages.push_back(pageOf(s * 100 + p, catalogue));
+        }
+    } catch (const AppError &e) {
+        // The pages before the bad count are refreshed, then the job ends with it.
+        error = e;
+    }
+    start(std::move(pages), std::move(error), settings);
+}
+
+std::unique_ptr<RefreshJob::Page> RefreshJob::pageOf(int pageId, const Catalogue &catalogue)
+{
+    auto page = std::make_unique<Page>();
+    const PageAddress address = catalogue.pageAddress(pageId);
+    page->pageId = pageId;
+    page->siteName = catalogue.siteName(pageId);
+    page->urls = address.urls();
+    page->multiPart = address.isMultiPart();
+    return page;
+}
+
+void RefreshJob::start(std::vector<std::unique_ptr<Page>> pages, std::optional<AppError> planError,
+                       const DownloadSettings &settings)
+{
+    m_pages = std::move(pages);
+    m_planError = std::move(planError);
+    m_current = 0;
+    m_running = true;
+    m_cancelled = false;
+    m_splitting = false;
+    m_fetcher = new PageFetcher(settings, this);
+    // The first step runs from the event loop: a cancel straight after the
+    // start sends nothing.
+    QTimer::singleShot(0, this, &RefreshJob::advance);
+}
+
+void RefreshJob::cancel()
+{
+    if (!m_running || m_cancelled)
+        return;
+    m_cancelled = true;
+    {
+        const QScopedValueRollback hold(m_holding, true);
+        for (PageDownload *d : m_fetcher->findChildren<PageDownload *>())
+            d->abort();
+    }
+    // A split in progress is undone when it returns.
+    if (!m_splitting) {
+        if (m_current < m_pages.size())
+            undo(*m_pages[m_current]);
+        finish();
+    }
+}
+
+PageDownload *RefreshJob::download(Page &page)
+{
+    if (!page.download) {
+        page.download = m_fetcher->get(page.urls.at(page.part));
+        connect(page.download, &PageDownload::finished, this, &RefreshJob::advance);
+    }
+    return page.download;
+}
+
+void RefreshJob::prefetch()
+{
+    for (size_t i = m_current + 1; i < m_pages.size() && i <= m_current + Ahead; ++i) {
+        Page &page = *m_pages[i];
+        if (!page.started && !page.urls.isEmpty())
+            download(page);
+    }
+}
+
+void RefreshJob::advance()
+{
+    if (!m_running || m_holding || m_delivering || m_splitting)
+        return;
+    if (m_cancelled)
+        return;
+    if (m_current >= m_pages.size())
+        return finish();
+
+    Page &page = *m_pages[m_current];
+    if (!page.started) {
+        page.started = true;
+        emit pageStarted(page.pageId);
+        if (!m_running || m_cancelled)
+            return;
+        if (page.multiPart) {
+            page.tables = std::make_unique<PartTables>(page.pageId, int(page.urls.size()));
+            try {
+                page.tables->moveAside();
+            } catch (const AppError &e) {
+                page.messages.append(e.message());
+                return deliver(page, RefreshOutcome::Failed);
+            }
+        }
+    }
+    if (page.shownPart != page.part) {
+        page.shownPart = page.part;
+        emit status(page.multiPart ? fetchingText(page.siteName, page.part + 1, int(page.urls.size()))
+                                   : fetchingText(page.siteName));
+    }
+    PageDownload *d = download(page);
+    prefetch();
+    if (!d->isFinished())
+        return;   // advance() runs again when it ends
+
+    if (const std::optional<DownloadError> &e = d->error()) {
+        if (!e->aborted())
+            page.messages.append((page.multiPart ? QStringLiteral("通信エラーが発生しました。\r")
+                                                 : QStringLiteral("何らかの通信エラーが発生しました。\r"))
+                                 + e->message());
+        undo(page);
+        return deliver(page, RefreshOutcome::Failed);
+    }
+    split(page);
+}
+
+void RefreshJob::split(Page &page)
+{
+    emit status(splittingText());
+    if (!m_running || m_cancelled)
+        return;
+    const QByteArray body = page.download->body();
+    page.download->deleteLater();
+    page.download = nullptr;
+    page.taskError = std::make_shared<QString>();
+    const Splitter &splitter = m_splitter;
+    const int pageId = page.pageId;
+    std::function<int()> task;
+    if (page.multiPart) {
+        task = [&splitter, body, pageId, tables = page.tables.get(), part = page.part] {
+            const int result = splitter.SplitStr(body, pageId);
+            tables->keepPart(part, result);
+            return result;
+        };
+    } else {
+        page.backup = std::make_shared<TableBackup>(pageId);
+        task = [&splitter, body, pageId, backup = page.backup, error = page.taskError] {
+            try {
+                backup->take();
+            } catch (const AppError &e) {
+                *error = e.message();
+                return -1;
+            }
+            return int(splitter.SplitStr(body, pageId));
+        };
+    }
+    m_splitting = true;
+    m_queue->run(std::move(task), [this, &page](int result) { splitDone(page, result); });
+}
+
+void RefreshJob::splitDone(Page &page, int result)
+{
+    m_splitting = false;
+    if (m_cancelled) {
+        undo(page);
+        return finish();
+    }
+    if (!page.multiPart) {
+        if (!page.taskError->isEmpty())
+            page.messages.append(*page.taskError);
+        page.backup->drop();
+        if (result < 0)
+            page.messages.append(splitFailedText(page.pageId));
+        return deliver(page, result > 0 ? RefreshOutcome::Written
+                             : result == 0 ? RefreshOutcome::FormatChanged
+                                           : RefreshOutcome::Failed);
+    }
+    page.lastSplit = result;
+    if (result < 0 && !page.splitFailed) {
+        page.splitFailed = true;
+        page.messages.append(splitFailedText(page.pageId));
+    }
+    if (++page.part < page.urls.size())
+        return advance();
+    merge(page);
+}
+
+void RefreshJob::merge(Page &page)
+{
+    m_splitting = true;
+    m_queue->run(
+        [tables = page.tables.get(), error = page.taskError] {
+            try {
+                return tables->merge() ? 1 : 0;
+            } catch (const AppError &e) {
+                *error = e.message();
+                tables->restore();
+                return -1;
+            }
+        },
+        [this, &page](int merged) {
+            m_splitting = false;
+            if (m_cancelled) {
+                undo(page);
+                return finish();
+            }
+            if (merged < 0)
+                page.messages.append(*page.taskError);
+            deliver(page, merged > 0 ? RefreshOutcome::Written
+                          : merged < 0 || page.splitFailed ? RefreshOutcome::Failed
+                                                           : RefreshOutcome::FormatChanged);
+        });
+}
+
+void RefreshJob::undo(Page &page)
+{
+    if (page.backup)
+        page.backup->restore();
+    if (page.tables)
+        page.tables->restore();
+}
+
+void RefreshJob::deliver(Page &page, RefreshOutcome outcome)
+{
+    page.tables.reset();
+    page.backup.reset();
+    {
+        const QScopedValueRollback delivering(m_delivering, true);
+        emit pageFinished(page.pageId, outcome, page.messages);
+    }
+    if (!m_running)
+        return;
+    if (m_cancelled)
+        return finish();
+    ++m_current;
+    advance();
+}
+
+void RefreshJob::finish()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    RefreshEnd end;
+    end.cancelled = m_cancelled;
+    if (!m_cancelled && m_current >= m_pages.size())
+        end.error = m_planError;
+    if (m_fetcher) {
+        m_fetcher->deleteLater();
+        m_fetcher = nullptr;
+    }
+    emit finished(end);
+}

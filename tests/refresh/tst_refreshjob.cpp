@@ -1,0 +1,169 @@
+// The refresh job without any window, as a program on QCoreApplication uses
+// it: cancelled at each stage it leaves the earlier table byte for byte, and
+// overlapping downloads still split and report in page order.
+#include "catalogue/Catalogue.h"
+#include "common/TextCodec.h"
+#include "download/RefreshJob.h"
+#include "download/Splitter.h"
+#include "refresh/HttpFixture.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray kEarlier = "Rank\tProxy\tNote\r\n1\t192.0.2.1:80\tearlier\r\n\r\n";
+
+enum class Stage { BeforeRequest, MidBody, DuringSplit };
+
+}
+
+Q_DECLARE_METATYPE(Stage)
+
+class TestRefreshJob : public QObject {
+    Q_OBJECT
+
+    HttpFixture m_server;
+    Splitter m_splitter;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    void catalogue(const QString &pages)
+    {
+        writeFile(QStringLiteral("site.ini"), cp932::encode(QStringLiteral("[CONFIG]\r\nSITE=1\r\n[SITE00]\r\nNAME=n\r\n") + pages));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_splitter.load(QStringLiteral(TEST_SPLITTER), &error), qPrintable(error));
+        QVERIFY(m_server.start());
+    }
+    void init()
+    {
+        m_server.clear();
+        m_server.onRequest = nullptr;
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir().mkpath(QStringLiteral("cache")));
+    }
+
+    void cancelKeepsTheEarlierTable_data()
+    {
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<bool>("parts");
+        for (bool parts : {false, true}) {
+            const char *kind = parts ? ", parts" : ", single page";
+            QTest::addRow("before the request%s", kind) << Stage::BeforeRequest << parts;
+            QTest::addRow("mid-body%s", kind) << Stage::MidBody << parts;
+            QTest::addRow("during the split%s", kind) << Stage::DuringSplit << parts;
+        }
+    }
+    void cancelKeepsTheEarlierTable()
+    {
+        QFETCH(Stage, stage);
+        QFETCH(bool, parts);
+        m_server.serve("/good", "<!--part-->\nproxy 10.0.0.1:1 new\n");
+        m_server.serve("/new", QByteArray(parts ? "<!--part-->\n" : "") + "<!--slow-->\nproxy 10.0.0.2:2 new\n");
+        m_server.serve("/stall", HttpFixture::special(HttpFixture::Mode::Stall, QByteArray(3000, 's')));
+        const QString last = stage == Stage::MidBody ? QStringLiteral("stall") : QStringLiteral("new");
+        catalogue(QStringLiteral("PAGE=1\r\nU01=%1\r\n")
+                      .arg(parts ? m_server.url(QStringLiteral("/[good,%1]").arg(last)) : m_server.url(u'/' + last)));
+        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
+
+        RefreshJob job(m_splitter);
+        QSignalSpy pages(&job, &RefreshJob::pageFinished);
+        QSignalSpy ended(&job, &RefreshJob::finished);
+        if (stage == Stage::MidBody) {
+            m_server.onRequest = [&](const QByteArray &target) {
+                if (target == "/stall")
+                    QTimer::singleShot(200, &job, &RefreshJob::cancel);
+            };
+        } else if (stage == Stage::DuringSplit) {
+            connect(&job, &RefreshJob::status, &job, [&](const QString &text) {
+                if (text == RefreshJob::splittingText() && m_server.targets.last().endsWith("new"))
+                    QTimer::singleShot(100, &job, &RefreshJob::cancel);   // the split takes 500 ms
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        job.startPage(1, Catalogue(), {false, {}, 20000});
+        if (stage == Stage::BeforeRequest)
+            job.cancel();
+        if (ended.isEmpty())
+            QVERIFY(ended.wait(10000));
+
+        QVERIFY(ended.first().first().value<RefreshEnd>().cancelled);
+        QVERIFY(pages.isEmpty());
+        QVERIFY(!job.isRunning());
+        QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
+        QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
+        QVERIFY(!QFile::exists(QStringLiteral("cache/0001.bak")));
+        if (stage == Stage::BeforeRequest) {
+            QTest::qWait(100);
+            QVERIFY(m_server.targets.isEmpty());
+        }
+        if (stage == Stage::DuringSplit)
+            QVERIFY(readFile(QStringLiteral("cache/split-input-0001.bin")).endsWith("2:2 new\n"));   // it did split
+    }
+
+    void destroyedDuringSplitKeepsTheEarlierTable()
+    {
+        // As when the window closes: the split in progress is waited for and undone.
+        m_server.serve("/new", "<!--slow-->\nproxy 10.0.0.2:2 new\n");
+        catalogue(QStringLiteral("PAGE=1\r\nU01=%1\r\n").arg(m_server.url(QStringLiteral("/new"))));
+        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
+        {
+            RefreshJob job(m_splitter);
+            QSignalSpy splitting(&job, &RefreshJob::status);
+            job.startPage(1, Catalogue(), {false, {}, 20000});
+            QTRY_VERIFY(splitting.contains(QVariantList{RefreshJob::splittingText()}));
+            QTest::qWait(100);
+        }
+        QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
+        QVERIFY(!QFile::exists(QStringLiteral("cache/0001.bak")));
+    }
+
+    void overlappingDownloadsKeepPageOrder()
+    {
+        // Page 1 answers last; pages 2 to 4 are fetched meanwhile.
+        m_server.serve("/1", HttpFixture::special(HttpFixture::Mode::Delayed, "proxy 10.0.0.1:1 one\n", 500));
+        QString pages = QStringLiteral("PAGE=4\r\nU01=%1\r\n").arg(m_server.url(QStringLiteral("/1")));
+        for (int i = 2; i <= 4; ++i) {
+            m_server.serve("/" + QByteArray::number(i), "proxy 10.0.0." + QByteArray::number(i) + ":1 x\n");
+            pages += QStringLiteral("U%1=%2\r\n").arg(i, 2, 10, QChar(u'0')).arg(m_server.url(QStringLiteral("/%1").arg(i)));
+        }
+        catalogue(pages);
+
+        RefreshJob job(m_splitter);
+        QList<int> started, finished;
+        int requestsBeforeFirstDone = 0;
+        connect(&job, &RefreshJob::pageStarted, this, [&](int id) { started.append(id); });
+        connect(&job, &RefreshJob::pageFinished, this, [&](int id, RefreshOutcome outcome, const QStringList &messages) {
+            if (finished.isEmpty())
+                requestsBeforeFirstDone = int(m_server.targets.size());
+            QCOMPARE(outcome, RefreshOutcome::Written);
+            QVERIFY(messages.isEmpty());
+            finished.append(id);
+        });
+        QSignalSpy ended(&job, &RefreshJob::finished);
+        QElapsedTimer clock;
+        clock.start();
+        job.startAll(Catalogue(), {false, {}, 20000});
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(started, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(finished, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(requestsBeforeFirstDone, 4);
+        QVERIFY(!ended.first().first().value<RefreshEnd>().error);
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(readFile(QStringLiteral("cache/000%1.tmp").arg(i)).contains("10.0.0." + QByteArray::number(i)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRefreshJob)
+#include "tst_refreshjob.moc"
