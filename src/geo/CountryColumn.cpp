@@ -38,24 +38,3 @@ QList<CountryColumn::Count> CountryColumn::counts() const
     });
     return out;
 }
-
-CountryFilter::CountryFilter(CountryColumn column, CountryCode only)
-    : m_column(std::move(column)), m_only(only)
-{
-}
-
-bool CountryFilter::accepts(int row) const
-{
-    return !m_only || m_column.code(row) == *m_only;
-}
-
-QStringList CountryFilter::select(const QStringList &texts) const
-{
-    if (!m_only)
-        return texts;
-    QStringList out;
-    for (int i = 0; i < texts.size(); ++i)
-        if (accepts(i + 1))
-            out.append(texts.at(i));
-    return out;
-}

@@ -35,22 +35,19 @@ private:
 
 // Which rows of the list are in view: all, those of one country, or those
 // without a country. Commands that work on "the list" (exports, checks) take
-// the rows it accepts.
+// the rows it keeps.
 class CountryFilter {
 public:
     // Every row.
     CountryFilter() = default;
-    // The rows whose country is only; an empty code picks the rows without
+    // The rows whose country is only; an empty code keeps the rows without
     // a country.
-    CountryFilter(CountryColumn column, CountryCode only);
+    explicit CountryFilter(CountryCode only) : m_only(only) {}
 
     bool isAll() const { return !m_only.has_value(); }
     std::optional<CountryCode> only() const { return m_only; }
-    bool accepts(int row) const;
-    // The texts of the accepted rows; texts[0] is row 1.
-    QStringList select(const QStringList &texts) const;
+    bool keeps(CountryCode rowCountry) const { return !m_only || rowCountry == *m_only; }
 
 private:
-    CountryColumn m_column;
     std::optional<CountryCode> m_only;
 };

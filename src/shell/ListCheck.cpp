@@ -87,7 +87,7 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     m_entries.clear();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         const QString proxy = m_grid->Cells(1, r);
-        if (proxy.isEmpty())
+        if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
         if (failedOnly) {
             const CheckResult *done = m_runResults.find(proxy);
@@ -238,8 +238,8 @@ void ListCheck::applyFilter()
     const bool only = chWorkingOnly->isChecked();
     const CheckResultTable *results = shownResults();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
-        bool hide = false;
-        if (only) {
+        bool hide = m_rowFilter && !m_rowFilter(r);
+        if (only && !hide) {
             const CheckResult *res = results->find(m_grid->Cells(1, r));
             hide = !res || !res->working();
         }

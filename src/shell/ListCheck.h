@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -38,6 +40,11 @@ public:
     // The same with the kind each proxy was found to speak.
     ProxyList workingFastestFirstKinds() const;
 
+    // The rows another view filter (the country filter) keeps: the others
+    // are neither shown nor checked. applyFilter shows the rows anew.
+    void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
+    void applyFilter();
+
     // Sorts the grid's data rows by a column; the time columns fastest
     // first, a second click on the same column turns the order round.
     void sortByColumn(int col);
@@ -61,7 +68,6 @@ private:
     void finished(ProxyCheckRun::End end);
     void layoutColumns();
     void writeRow(int row, const CheckResult *r);
-    void applyFilter();
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
@@ -77,4 +83,5 @@ private:
     QHash<QString, QList<int>> m_rows; // grid rows by proxy text
     int m_sortColumn = -1;
     bool m_sortDescending = false;
+    std::function<bool(int row)> m_rowFilter;
 };

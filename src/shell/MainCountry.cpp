@@ -5,6 +5,7 @@
 #include "components/StringGridEx.h"
 #include "geo/CountryNames.h"
 #include "shell/Fonts.h"
+#include "shell/ListCheck.h"
 #include "shell/Messages.h"
 #include "shell/Named.h"
 #include "shell/Panel.h"
@@ -65,9 +66,13 @@ void TForm1::buildCountryFilter()
     lblCountry->hide();
     cbCountry->hide();
     connect(cbCountry, &QComboBox::activated, this, [this] { guard([this] { cbCountryChange(); }); });
+    // Rows move when the list is sorted; the column's cells move with them.
     SG->setHintSource([this](int col, int row) {
-        return col == m_countryCol && row > 0 ? CountryNames::japanese(m_countryColumn.code(row)) : QString();
+        return col == m_countryCol && row > 0
+                   ? CountryNames::japanese(CountryCode::fromText(QLatin1StringView(SG->Cells(col, row).toLatin1())))
+                   : QString();
     });
+    pnlCheck->setRowFilter([this](int row) { return rowsInView()(row); });
 }
 
 // Adds the column "国" after the table's own columns when a country table or
@@ -75,7 +80,6 @@ void TForm1::buildCountryFilter()
 void TForm1::showCountries()
 {
     m_countryCol = -1;
-    m_countryColumn = CountryColumn();
     m_countryFilter = CountryFilter();
     m_countryChoices.clear();
     cbCountry->clear();
@@ -85,16 +89,16 @@ void TForm1::showCountries()
         QStringList proxies;
         for (int r = 1; r < SG->RowCount(); ++r)
             proxies.append(SG->Cells(1, r));
-        m_countryColumn = CountryColumn::of(proxies, m_countries);
+        const CountryColumn column = CountryColumn::of(proxies, m_countries);
         m_countryCol = SG->ColCount();
         SG->setColCount(m_countryCol + 1);
         SG->setCells(m_countryCol, 0, kCountryHeading);
         for (int r = 1; r < SG->RowCount(); ++r)
-            SG->setCells(m_countryCol, r, m_countryColumn.code(r).toString());
+            SG->setCells(m_countryCol, r, column.code(r).toString());
 
         m_countryChoices.append(std::nullopt);
-        cbCountry->addItem(choiceText(kAllCountries, m_countryColumn.rowCount()));
-        for (const CountryColumn::Count &c : m_countryColumn.counts()) {
+        cbCountry->addItem(choiceText(kAllCountries, column.rowCount()));
+        for (const CountryColumn::Count &c : column.counts()) {
             m_countryChoices.append(c.code);
             const QString name = c.code.isEmpty()
                                      ? kNoCountry
@@ -117,19 +121,20 @@ void TForm1::cbCountryChange()
     const std::optional<CountryCode> only = index >= 0 && index < m_countryChoices.size()
                                                 ? m_countryChoices.at(index)
                                                 : std::nullopt;
-    m_countryFilter = only ? CountryFilter(m_countryColumn, *only) : CountryFilter();
+    m_countryFilter = only ? CountryFilter(*only) : CountryFilter();
     showCountryRows();
 }
 
-// Hides the rows the filter leaves out and keeps the current row in view.
+// Hides the rows the filter leaves out (with the check's own filter) and
+// keeps the current row in view.
 void TForm1::showCountryRows()
 {
-    const int rows = SG->RowCount();
-    SG->setRowsShown(1, [this](int r) { return m_countryFilter.accepts(r); });
-    if (m_countryFilter.accepts(SG->Row()))
+    pnlCheck->applyFilter();
+    const std::function<bool(int)> inView = rowsInView();
+    if (inView(SG->Row()))
         return;
-    for (int r = 1; r < rows; ++r) {
-        if (m_countryFilter.accepts(r)) {
+    for (int r = 1; r < SG->RowCount(); ++r) {
+        if (inView(r)) {
             SG->setRow(r);
             return;
         }
@@ -138,5 +143,9 @@ void TForm1::showCountryRows()
 
 std::function<bool(int)> TForm1::rowsInView() const
 {
-    return [filter = m_countryFilter](int row) { return filter.accepts(row); };
+    if (m_countryCol < 0 || m_countryFilter.isAll())
+        return [](int) { return true; };
+    return [grid = SG, col = m_countryCol, filter = m_countryFilter](int row) {
+        return filter.keeps(CountryCode::fromText(QLatin1StringView(grid->Cells(col, row).toLatin1())));
+    };
 }

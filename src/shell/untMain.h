@@ -57,9 +57,9 @@ public:
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
 
-    // The data rows the list shows now (the country filter): the commands
-    // that work on the whole list take only these. The predicate is a copy
-    // and stays valid while the window changes.
+    // The data rows the country filter keeps: the commands that work on the
+    // whole list take only these. The predicate holds the filter as it is
+    // now and reads the grid when asked, so it follows rows that are sorted.
     std::function<bool(int row)> rowsInView() const;
 
     // The settings as they stand; written to config.ini on closing.
@@ -229,10 +229,9 @@ private:
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
     AppSettings m_settings;
-    // Countries: the table or database, the shown list's countries, the
-    // filter, and the grid column that shows them (-1: none shown).
+    // Countries: the table or database, the filter and its choices, and the
+    // grid column that shows them (-1: none shown).
     CountryLookup m_countries;
-    CountryColumn m_countryColumn;
     CountryFilter m_countryFilter;
     QList<std::optional<CountryCode>> m_countryChoices;
     int m_countryCol = -1;

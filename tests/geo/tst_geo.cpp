@@ -386,7 +386,7 @@ private slots:
     }
 
     // The countries of a list: counted most rows first, the rows without a
-    // country last; a filter picks one country's rows, or those without one.
+    // country last; a filter keeps one country's rows, or those without one.
     void countryColumnAndFilter()
     {
         CountryLookup lookup(m_table);
@@ -404,13 +404,11 @@ private slots:
         QCOMPARE(counts, QStringList({"JP=4", "AU=2", "CN=1", "=1"}));
 
         const CountryFilter all;
-        QVERIFY(all.isAll() && all.accepts(2) && all.accepts(100));
-        QCOMPARE(all.select(proxies), proxies);
-        const CountryFilter au(column, CountryCode('A', 'U'));
-        QCOMPARE(au.select(proxies), QStringList({"1.0.0.1:3128", "1.0.0.2:80"}));
-        QVERIFY(au.accepts(3) && !au.accepts(1) && !au.accepts(9));
-        const CountryFilter none(column, CountryCode());
-        QCOMPARE(none.select(proxies), QStringList({"proxy.example.com:8080"}));
+        QVERIFY(all.isAll() && all.keeps(CountryCode()) && all.keeps(CountryCode('J', 'P')));
+        const CountryFilter au(CountryCode('A', 'U'));
+        QVERIFY(au.keeps(column.code(3)) && !au.keeps(column.code(1)) && !au.keeps(column.code(2)));
+        const CountryFilter none{CountryCode()};
+        QVERIFY(none.keeps(column.code(2)) && !none.keeps(column.code(3)));
     }
 
     void japaneseNames_data()
