@@ -1,6 +1,7 @@
 #include "shell/ListCheck.h"
 
 #include "components/StringGridEx.h"
+#include "common/AppError.h"
 #include "shell/Named.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -65,11 +67,23 @@ ListCheck::ListCheck(TStringGridEx *grid, QWidget *parent) : QFrame(parent), m_g
     connect(&m_run, &ProxyCheckRun::resultsReady, this, &ListCheck::resultsArrived);
     connect(&m_run, &ProxyCheckRun::progress, this, &ListCheck::showCounts);
     connect(&m_run, &ProxyCheckRun::finished, this, &ListCheck::finished);
+    m_writer.setMaxThreadCount(1);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListCheck::sortByColumn);
 }
 
-ListCheck::~ListCheck() = default;
+ListCheck::~ListCheck()
+{
+    // Closing the window has ended a run already; here the window is going.
+    m_run.disconnect(this);
+    m_run.cancel();
+    m_writer.waitForDone();
+}
+
+void ListCheck::waitForSaved()
+{
+    m_writer.waitForDone();
+}
 
 const CheckResultTable *ListCheck::shownResults() const
 {
@@ -85,6 +99,8 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     m_runPage = pageId;
     m_runResults = m_shownSaved;
     m_entries.clear();
+    m_entries.reserve(m_grid->RowCount());
+    m_entryRow.clear();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         const QString proxy = m_grid->Cells(1, r);
         if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
@@ -94,10 +110,13 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
             if (done && done->working())
                 continue;
         }
-        QStringList hint;
-        for (int c = 2; c < m_baseCols; ++c)
-            hint.append(m_grid->Cells(c, r));
-        m_entries.append({proxy, hint.join(u'\t')});
+        QString hint;
+        for (int c = 2; c < m_baseCols; ++c) {
+            hint += m_grid->Cells(c, r);
+            hint += u'\t';
+        }
+        m_entries.append({proxy, hint});
+        m_entryRow.push_back(r);
     }
     CheckSettings s;
     s.concurrency = settings.checkConcurrency;
@@ -133,13 +152,9 @@ void ListCheck::resultsArrived(const QList<CheckResult> &batch)
 {
     const bool shown = m_shownPage == m_runPage;
     for (const CheckResult &r : batch) {
-        const QString &proxy = m_entries.at(r.index).proxy;
-        m_runResults.set(proxy, r);
-        if (!shown)
-            continue;
-        const CheckResult *kept = m_runResults.find(proxy);
-        for (int row : m_rows.value(proxy))
-            writeRow(row, kept);
+        m_runResults.set(m_entries.at(r.index).proxy, r);
+        if (shown)
+            writeRow(m_entryRow.at(r.index), &r);
     }
     if (shown && chWorkingOnly->isChecked())
         applyFilter();
@@ -161,9 +176,21 @@ void ListCheck::finished(ProxyCheckRun::End end)
         text = QStringLiteral(" 判定ページに接続できませんでした");
         break;
     }
-    // Whatever was learnt is kept, a cancelled run's results too.
-    if (end != ProxyCheckRun::End::JudgeFailed && m_runPage >= 0)
-        m_runResults.write(CheckResultTable::fileOf(m_runPage));
+    // Whatever was learnt is kept, a cancelled run's results too. The file
+    // is written beside the window's thread, one file after the other.
+    if (end != ProxyCheckRun::End::JudgeFailed && m_runPage >= 0) {
+        QPointer<ListCheck> self(this);
+        m_writer.start([self, table = m_runResults, path = CheckResultTable::fileOf(m_runPage)] {
+            try {
+                table.write(path);
+            } catch (const AppError &e) {
+                QMetaObject::invokeMethod(self, [self, message = e.message()] {
+                    if (self)
+                        emit self->notice(u' ' + message);
+                }, Qt::QueuedConnection);
+            }
+        });
+    }
     if (m_shownPage == m_runPage)
         m_shownSaved = m_runResults;
     m_runPage = -1;
@@ -191,6 +218,8 @@ void ListCheck::showResults(int pageId)
         setVisible(isRunning());
         return;
     }
+    if (m_runPage == pageId)
+        findEntryRows();
     layoutColumns();
     if (m_sortColumn >= 0 && m_sortColumn < m_grid->ColCount())
         sortRows(m_sortColumn, m_sortDescending);
@@ -200,7 +229,8 @@ void ListCheck::showResults(int pageId)
 
 void ListCheck::layoutColumns()
 {
-    if (m_grid->ColCount() == m_baseCols) {
+    const bool fresh = m_grid->ColCount() == m_baseCols;
+    if (fresh) {
         m_grid->setColCount(m_baseCols + ExtraCount);
         for (int i = 0; i < ExtraCount; ++i) {
             m_grid->setCells(m_baseCols + i, 0, headings().at(i));
@@ -211,19 +241,34 @@ void ListCheck::layoutColumns()
         m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
                                          m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));
     }
-    m_rows.clear();
     const CheckResultTable *results = shownResults();
+    // New columns are empty: only rows with a result need writing.
+    if (fresh && results->isEmpty())
+        return;
     for (int r = 1; r < m_grid->RowCount(); ++r) {
-        const QString proxy = m_grid->Cells(1, r);
-        m_rows[proxy].append(r);
-        writeRow(r, results->find(proxy));
+        const CheckResult *found = results->find(m_grid->Cells(1, r));
+        if (found || !fresh)
+            writeRow(r, found);
+    }
+}
+
+// The grid was filled again from the table, in the table's order: each
+// entry of the run finds its row again by its proxy text.
+void ListCheck::findEntryRows()
+{
+    QHash<QString, QList<int>> rows;
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        rows[m_grid->Cells(1, r)].append(r);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        QList<int> &free = rows[m_entries.at(i).proxy];
+        m_entryRow[size_t(i)] = free.isEmpty() ? 0 : free.takeFirst();
     }
 }
 
 void ListCheck::writeRow(int row, const CheckResult *r)
 {
     const int c = m_baseCols;
-    if (m_grid->ColCount() < c + ExtraCount)
+    if (row <= 0 || m_grid->ColCount() < c + ExtraCount)
         return;
     m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
     m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
@@ -236,6 +281,9 @@ void ListCheck::writeRow(int row, const CheckResult *r)
 void ListCheck::applyFilter()
 {
     const bool only = chWorkingOnly->isChecked();
+    if (!only && !m_filtered)
+        return;
+    m_filtered = only;
     const CheckResultTable *results = shownResults();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         bool hide = m_rowFilter && !m_rowFilter(r);
@@ -263,18 +311,19 @@ void ListCheck::sortRows(int col, bool descending)
     const int cols = m_grid->ColCount();
     const bool timeColumn = col == m_baseCols + ConnectCol || col == m_baseCols + TotalCol;
     const bool number = timeColumn || col == 0;
-    std::vector<QStringList> data;
+    // Each row's cells with the row it came from.
+    std::vector<std::pair<int, QStringList>> data;
     data.reserve(size_t(std::max(0, rows - 1)));
     for (int r = 1; r < rows; ++r) {
         QStringList cells;
         cells.reserve(cols);
         for (int c = 0; c < cols; ++c)
             cells.append(m_grid->Cells(c, r));
-        data.push_back(std::move(cells));
+        data.push_back({r, std::move(cells)});
     }
-    std::stable_sort(data.begin(), data.end(), [&](const QStringList &a, const QStringList &b) {
-        const QString &x = a.at(col);
-        const QString &y = b.at(col);
+    std::stable_sort(data.begin(), data.end(), [&](const auto &a, const auto &b) {
+        const QString &x = a.second.at(col);
+        const QString &y = b.second.at(col);
         // Empty cells (not checked, or no time) always last.
         if (x.isEmpty() != y.isEmpty())
             return y.isEmpty();
@@ -286,14 +335,16 @@ void ListCheck::sortRows(int col, bool descending)
         const int order = x.compare(y);
         return descending ? order > 0 : order < 0;
     });
+    std::vector<int> newRow(size_t(std::max(1, rows)), 0);
     for (int r = 1; r < rows; ++r) {
-        const QStringList &cells = data[size_t(r - 1)];
+        const auto &[from, cells] = data[size_t(r - 1)];
+        newRow[size_t(from)] = r;
         for (int c = 0; c < cols; ++c)
             m_grid->setCells(c, r, cells.at(c));
     }
-    m_rows.clear();
-    for (int r = 1; r < rows; ++r)
-        m_rows[m_grid->Cells(1, r)].append(r);
+    // The run's results keep finding their rows.
+    for (int &row : m_entryRow)
+        row = row > 0 && row < rows ? newRow[size_t(row)] : 0;
     applyFilter();
 }
 

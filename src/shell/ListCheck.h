@@ -6,7 +6,8 @@
 #include "settings/AppSettings.h"
 
 #include <QFrame>
-#include <QHash>
+#include <QThreadPool>
+#include <vector>
 
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
     bool start(int pageId, const AppSettings &settings, bool failedOnly, QString &message);
     void cancel();
     bool isRunning() const { return m_run.isRunning(); }
+    // Blocks until the results of finished runs are in their files.
+    void waitForSaved();
 
     // After the page's table was put into the grid: its saved results in
     // extra columns, the sort and the filter applied again.
@@ -67,12 +70,14 @@ private:
     void resultsArrived(const QList<CheckResult> &batch);
     void finished(ProxyCheckRun::End end);
     void layoutColumns();
+    void findEntryRows();
     void writeRow(int row, const CheckResult *r);
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
 
     TStringGridEx *m_grid;
+    QThreadPool m_writer;  // writes the check files
     ProxyCheckRun m_run;
     QList<CheckEntry> m_entries;
     int m_runPage = -1;
@@ -80,7 +85,8 @@ private:
     int m_shownPage = -1;
     CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked
     int m_baseCols = 0;             // the table's own columns
-    QHash<QString, QList<int>> m_rows; // grid rows by proxy text
+    std::vector<int> m_entryRow;    // the grid row of each entry of the run; 0 for none
+    bool m_filtered = false;        // rows are hidden by the filter
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     std::function<bool(int row)> m_rowFilter;

@@ -109,7 +109,11 @@ void TForm1::buildControls()
     grid->addWidget(pnlCheck);
 
     pnlMsg = bevelPanel(Panel3, "pnlMsg", 85);
-    pnlMsg->setFont(Fonts::terminal(13));
+    // The designed face, "Terminal" 13 px, is a narrow bitmap face. At 12 px
+    // the monospace face keeps its narrow cells (6 px, 12 for a full-width
+    // character), so the legend's longest line, 74 cells, fits the panel at
+    // the designed window width, and its 13 px lines fit the panel's height.
+    pnlMsg->setFont(Fonts::terminal(12));
     // The legend's designed colour is the window text colour.
     pnlMsg->setFontColor(palette().color(QPalette::WindowText));
     lblInfomation = named(new QLabel(pnlMsg), "lblInfomation");

@@ -93,8 +93,10 @@ void TForm1::refreshFinished(const RefreshEnd &end)
         QApplication::restoreOverrideCursor();
     }
     const RefreshOrigin origin = m_refreshOrigin;
-    if (m_allProgress)
+    if (m_allProgress) {
         m_allProgress->hide();
+        SBPanel1->setMinimumWidth(0);
+    }
     if (end.cancelled)
         return;
     if (end.error)
@@ -138,12 +140,15 @@ void TForm1::ipAllUpdClick()
     int total = 0;
     for (int s = 0; s < sites; ++s)
         total += std::max(0, catalogue.pageCountOrZero(s));
+    // A section between the two panels while the update runs: it takes its
+    // room from panel 0, and panel 1 keeps its width and the local address.
+    SBPanel1->setMinimumWidth(SBPanel1->width());
     if (!m_allProgress) {
         m_allProgress = new QProgressBar(SB);
         m_allProgress->setObjectName(QStringLiteral("pbAllUpd"));
-        m_allProgress->setFixedWidth(160);
+        m_allProgress->setFixedWidth(100);
         m_allProgress->setFormat(QStringLiteral("%v / %m"));
-        SB->addPermanentWidget(m_allProgress);
+        SB->insertWidget(1, m_allProgress);
     }
     m_allProgress->setRange(0, std::max(total, 1));
     m_allProgress->setValue(0);

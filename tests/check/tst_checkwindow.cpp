@@ -178,6 +178,7 @@ void TestCheckWindow::checksTheShownList()
     QVERIFY(m_prompts.isEmpty());
 
     // Kept beside the table, which itself is left alone.
+    form()->pnlCheck->waitForSaved();
     const QByteArray chk = readFile(QStringLiteral("cache/0001.chk"));
     QVERIFY(chk.contains((m_socksProxy + "\tSOCKS5\tworking\t").toLatin1()));
     QVERIFY(chk.endsWith("\r\n\r\n"));

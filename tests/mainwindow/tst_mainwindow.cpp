@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -334,6 +335,27 @@ private slots:
         QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
     }
 
+    // At the designed width the legend's five lines fit its panel, with the
+    // full-width colons one under the other.
+    void legendFitsAtTheDesignedWidth()
+    {
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->frameGeometry().width(), 573);
+        const auto *legend = f->findChild<QLabel *>(QStringLiteral("lblInfomation"));
+        const QRect room = f->findChild<QFrame *>(QStringLiteral("pnlMsg"))->contentsRect();
+        const QFontMetrics metrics(legend->font());
+        const QStringList lines = legend->text().split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(legend->y() + lines.size() * metrics.lineSpacing() <= room.bottom() + 1);
+        const int colon = metrics.horizontalAdvance(lines.first().left(lines.first().indexOf(u'：')));
+        for (const QString &line : lines) {
+            QVERIFY2(legend->x() + metrics.horizontalAdvance(line) <= room.right() + 1, qPrintable(line));
+            QCOMPARE(metrics.horizontalAdvance(line.left(line.indexOf(u'：'))), colon);
+        }
+    }
+
     // The window system resizes the window and then gives it back the size it
     // had when first shown: the columns follow both times.
     void resizeThereAndBackRefits_data()
@@ -359,6 +381,24 @@ private slots:
             QTRY_COMPARE(f->size(), size);
             QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
         }
+    }
+
+    // Many pages scroll up and down only: the captions wrap within the list.
+    void manyPagesScrollOnlyUpAndDown()
+    {
+        QString site = QStringLiteral("[SITE00]\r\nPAGE=14\r\n");
+        for (int i = 1; i <= 14; ++i)
+            site += QStringLiteral("C%1=0,a long caption of page %2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i);
+        put("site.ini", site);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto *list = f->findChild<QListWidget *>(QStringLiteral("lvItem"));
+        QCOMPARE(list->count(), 14);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->visualItemRect(list->item(i)).right() < list->viewport()->width());
     }
 
     void busyKeepsThePageList()

@@ -393,12 +393,19 @@ void TestRefreshWindow::updateAll()
     select(0, 0);
     const QString titleBefore = form()->lblTitle->text();
 
-    // The bar counts the pages done, in order.
+    // The bar counts the pages done, in order, beside the local address,
+    // which keeps its panel.
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+    const auto *address = form()->findChild<QLabel *>(QStringLiteral("SBPanel1"));
+    const QRect addressPanel = address->geometry();
     QList<int> progress;
+    QList<QRect> addressPanels;
     auto *job = form()->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
     connect(job, &RefreshJob::pageFinished, this, [&] {
         auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
         progress.append(bar && bar->isVisibleTo(form()) ? bar->value() : -1);
+        addressPanels.append(bar && bar->geometry().intersects(address->geometry()) ? QRect() : address->geometry());
     });
     // The update of all pages does not hold the page list.
     bool busy = false;
@@ -422,6 +429,7 @@ void TestRefreshWindow::updateAll()
     for (int i = 1; i <= requests; ++i)
         expectedProgress.append(i);
     QCOMPARE(progress, expectedProgress);
+    QCOMPARE(addressPanels, QList<QRect>(requests, addressPanel));
     auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
     QVERIFY(!bar || !bar->isVisibleTo(form()));
     QVERIFY(!busy);
