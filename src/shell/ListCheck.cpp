@@ -281,9 +281,10 @@ void ListCheck::writeRow(int row, const CheckResult *r)
 void ListCheck::applyFilter()
 {
     const bool only = chWorkingOnly->isChecked();
-    if (!only && !m_filtered)
+    const bool narrowed = only || m_rowFilter;
+    if (!narrowed && !m_filtered)
         return;
-    m_filtered = only;
+    m_filtered = narrowed;
     const CheckResultTable *results = shownResults();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         bool hide = m_rowFilter && !m_rowFilter(r);

@@ -43,8 +43,9 @@ public:
     // The same with the kind each proxy was found to speak.
     ProxyList workingFastestFirstKinds() const;
 
-    // The rows another view filter (the country filter) keeps: the others
-    // are neither shown nor checked. applyFilter shows the rows anew.
+    // The rows another view filter (the country filter) keeps, or none when
+    // it keeps every row: the others are neither shown nor checked.
+    // applyFilter shows the rows anew.
     void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
     void applyFilter();
 

@@ -72,7 +72,6 @@ void TForm1::buildCountryFilter()
                    ? CountryNames::japanese(CountryCode::fromText(QLatin1StringView(SG->Cells(col, row).toLatin1())))
                    : QString();
     });
-    pnlCheck->setRowFilter([this](int row) { return rowsInView()(row); });
 }
 
 // Adds the column "国" after the table's own columns when a country table or
@@ -129,6 +128,7 @@ void TForm1::cbCountryChange()
 // keeps the current row in view.
 void TForm1::showCountryRows()
 {
+    pnlCheck->setRowFilter(m_countryFilter.isAll() ? std::function<bool(int)>() : rowsInView());
     pnlCheck->applyFilter();
     const std::function<bool(int)> inView = rowsInView();
     if (inView(SG->Row()))
