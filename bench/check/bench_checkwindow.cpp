@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
+    // Both paths are taken before the run moves to a directory of its own.
+    const QString splitter = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QFile list(QString::fromLocal8Bit(argv[2]));
     if (!list.open(QIODevice::ReadOnly))
         return 1;
@@ -79,8 +82,10 @@ int main(int argc, char **argv)
     }
 
     ProgramBlock block;
-    if (!block.start(QString::fromLocal8Bit(argv[1])))
+    if (!block.start(splitter)) {
+        std::fprintf(stderr, "%s\n", qPrintable(block.error()));
         return 1;
+    }
     TForm1 *form = block.windows().Form1;
     form->show();
     app.processEvents();

@@ -14,7 +14,7 @@
 #   bench/check/run.sh [build-dir] [runs]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../../build}"
+build="$(cd "${1:-$here/../../build}" && pwd)"
 runs="${2:-3}"
 cmake --build "$build" --target bench_check bench_checkwindow splits > /dev/null
 bench="$build/bin/bench_check"

@@ -47,6 +47,20 @@ public:
     TfmMail *fmMail() const { return m_fmMail; }
     TAboutBox *AboutBox() const { return m_AboutBox; }
 
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
+
+    // The data rows the country filter keeps: the commands that work on the
+    // whole list take only these. The predicate holds the filter as it is
+    // now and reads the grid when asked, so it follows rows that are sorted.
+    std::function<bool(int row)> rowsInView() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     // Status bar panel 0 (progress and results) and panel 1 (local address).
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
@@ -56,14 +70,6 @@ public:
 
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
-
-    // The data rows the country filter keeps: the commands that work on the
-    // whole list take only these. The predicate holds the filter as it is
-    // now and reads the grid when asked, so it follows rows that are sorted.
-    std::function<bool(int row)> rowsInView() const;
-
-    // The settings as they stand; written to config.ini on closing.
-    const AppSettings &settings() const { return m_settings; }
 
     // Controls.
     QFrame *Panel1 = nullptr;
@@ -189,12 +195,6 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildControls();
     void buildMenus();
     void buildIconBar();
