@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -48,12 +49,20 @@ int main(int argc, char **argv)
         f.write(cp932::encode(text));
     }
     QFile::copy(QStringLiteral("/dev/null"), QStringLiteral("config.ini"));
-    QFile(QStringLiteral("sitename.ini")).open(QIODevice::WriteOnly);
+    {
+        QFile names(QStringLiteral("sitename.ini")), site(QStringLiteral("site.ini"));
+        if (!names.open(QIODevice::WriteOnly) || !site.open(QIODevice::WriteOnly))
+            return 1;
+        names.write("bench\r\n");
+        site.write("[SITE00]\r\nPAGE=1\r\nC01=0,bench\r\n");
+    }
 
     ProgramBlock block;
     if (!block.start(QString::fromLocal8Bit(argv[1])))
         return 1;
     TForm1 *form = block.windows().Form1;
+    auto *pages = form->findChild<QListWidget *>(QStringLiteral("lvItem"));
+    auto *grid = form->findChild<TStringGridEx *>(QStringLiteral("SG"));
     form->show();
     app.processEvents();
 
@@ -67,11 +76,11 @@ int main(int argc, char **argv)
             if (table.lineCount() != rows + 2)
                 return 1;
         } else {
-            form->lblTitle->setText(QStringLiteral("bench"));
-            form->ShowCachedList(1);
+            // A click on the page shows its table.
+            emit pages->itemClicked(pages->item(0));
             app.processEvents();
-            form->SG->viewport()->repaint();
-            if (form->SG->RowCount() != rows + 1)
+            grid->viewport()->repaint();
+            if (grid->RowCount() != rows + 1)
                 return 1;
         }
         const qint64 ms = t.elapsed();

@@ -44,6 +44,15 @@ public:
     TfmMail *fmMail() const { return m_fmMail; }
     TAboutBox *AboutBox() const { return m_AboutBox; }
 
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     // Status bar panel 0 (progress and results) and panel 1 (local address).
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
@@ -53,9 +62,6 @@ public:
 
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
-
-    // The settings as they stand; written to config.ini on closing.
-    const AppSettings &settings() const { return m_settings; }
 
     // Controls.
     QFrame *Panel1 = nullptr;
@@ -178,12 +184,6 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildControls();
     void buildMenus();
     void buildIconBar();

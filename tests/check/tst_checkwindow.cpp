@@ -37,7 +37,7 @@ private slots:
 
 private:
     TForm1 *form() const { return m_block->windows().Form1; }
-    TStringGridEx *grid() const { return form()->SG; }
+    TStringGridEx *grid() const { return form()->findChild<TStringGridEx *>(QStringLiteral("SG")); }
     QAction *action(const char *name) const;
     void trigger(const char *name);
     void openPage();
@@ -74,7 +74,7 @@ void TestCheckWindow::trigger(const char *name)
 
 void TestCheckWindow::openPage()
 {
-    PageListView *list = form()->lvItem;
+    PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
     QListWidgetItem *item = list->item(0);
     QVERIFY(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
@@ -173,12 +173,12 @@ void TestCheckWindow::checksTheShownList()
     auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
     QVERIFY(counts);
     QCOMPARE(counts->text(), QStringLiteral("計測 3 / 3　稼働 2　失敗 1"));
-    QVERIFY(form()->statusText(0).contains(QStringLiteral("計測が終わりました")));
+    QVERIFY(form()->findChild<QLabel *>(QStringLiteral("SBPanel0"))->text().contains(QStringLiteral("計測が終わりました")));
     QVERIFY(action("miCheckAll")->isEnabled());
     QVERIFY(m_prompts.isEmpty());
 
     // Kept beside the table, which itself is left alone.
-    form()->pnlCheck->waitForSaved();
+    form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
     const QByteArray chk = readFile(QStringLiteral("cache/0001.chk"));
     QVERIFY(chk.contains((m_socksProxy + "\tSOCKS5\tworking\t").toLatin1()));
     QVERIFY(chk.endsWith("\r\n\r\n"));
@@ -256,9 +256,9 @@ void TestCheckWindow::closingCancels()
     trigger("miCheckAll");
     QTRY_COMPARE_WITH_TIMEOUT(m_silent->openConnections(), 50, 5000);
     form()->close();
-    QVERIFY(!form()->pnlCheck->isRunning());
+    QVERIFY(!form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(m_silent->openConnections(), 0, 2000);
-    QVERIFY(form()->statusText(0).contains(QStringLiteral("中止")));
+    QVERIFY(form()->findChild<QLabel *>(QStringLiteral("SBPanel0"))->text().contains(QStringLiteral("中止")));
 }
 
 QTEST_MAIN(TestCheckWindow)
