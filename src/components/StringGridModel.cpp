@@ -24,7 +24,9 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::ToolTipRole) {
-        const QString tip = CellText::tooltip(cell(index.column(), index.row()));
+        QString tip = m_hints ? m_hints(index.column(), index.row()) : QString();
+        if (tip.isEmpty())
+            tip = CellText::tooltip(cell(index.column(), index.row()));
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Cell storage of TStringGridEx: each row keeps its own list of texts, as
@@ -29,6 +30,9 @@ public:
     void setRowCount(int rows);
     void setColumnCount(int cols);
     void clearCells();
+    // The hint (tool tip) of a cell, asked for when it is shown.
+    using HintSource = std::function<QString(int col, int row)>;
+    void setHintSource(HintSource source) { m_hints = std::move(source); }
     // Sends the pending change notification now.
     void flushChanges();
 
@@ -44,4 +48,5 @@ private:
     int m_rows = 0;
     int m_cols = 0;
     bool m_pending = false;
+    HintSource m_hints;
 };

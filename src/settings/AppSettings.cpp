@@ -12,6 +12,8 @@ const QString kSite = QStringLiteral("SITE");
 const QString kView = QStringLiteral("VIEW");
 const QString kMail = QStringLiteral("MAIL");
 const QString kTran = QStringLiteral("TRAN");
+const QString kCountry = QStringLiteral("COUNTRY");
+const QString kMmdb = QStringLiteral("MMDB");
 const QString kCheck = QStringLiteral("CHECK");
 
 int inRange(const IniFile &ini, const char *key, int def, int low, int high)
@@ -74,6 +76,7 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
         });
         r.value([&] { s.useProxy = ini.readBool(kTran, QStringLiteral("USE"), false); });
         r.value([&] { s.proxyAddr = ini.readString(kTran, QStringLiteral("ADDR"), QString()); });
+        r.value([&] { s.countryDb = ini.readString(kCountry, kMmdb, QString()); });
     } catch (const AppError &e) {
         out.error = e;
     }
@@ -106,5 +109,8 @@ void AppSettings::save(const QString &path) const
     ini.setInteger(kCheck, QStringLiteral("CONCURRENCY"), checkConcurrency);
     ini.setInteger(kCheck, QStringLiteral("CONNECT"), checkConnectMs);
     ini.setInteger(kCheck, QStringLiteral("TOTAL"), checkTotalMs);
+    // Files of users who never named a country database stay as they were.
+    if (!countryDb.isEmpty() || ini.hasKey(kCountry, kMmdb))
+        ini.setString(kCountry, kMmdb, countryDb);
     ini.save();
 }

@@ -23,6 +23,7 @@ struct AppSettings {
     int timeoutMs = 30000;
     bool useProxy = false;
     QString proxyAddr;       // see ProxySetting
+    QString countryDb;       // a MaxMind country database; empty: the program's own table
 
     // Checking every proxy of a list (section "CHECK", read leniently: a
     // value that is not a number, or out of range, gives the default).
@@ -36,7 +37,7 @@ struct AppSettings {
 
     // The keys of config.ini in the order they are read.
     enum Key { Top, Left, Width, Height, Site, PagePosition, PagePosAgain, Icon, Info, Theme,
-               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, KeyCount };
+               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, CountryDb, KeyCount };
 
     struct Loaded;
     // Reads the file over start. The reading stops at a number setting that

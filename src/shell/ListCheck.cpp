@@ -105,7 +105,7 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         QList<QString> cells = m_grid->rowCells(r);
         QString proxy = cells.value(1);
-        if (proxy.isEmpty())
+        if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
         if (failedOnly) {
             const CheckResult *done = m_runResults.find(proxy);
@@ -278,13 +278,14 @@ void ListCheck::writeRow(int row, const CheckResult *r)
 void ListCheck::applyFilter()
 {
     const bool only = chWorkingOnly->isChecked();
-    if (!only && !m_filtered)
+    const bool narrowed = only || m_rowFilter;
+    if (!narrowed && !m_filtered)
         return;
-    m_filtered = only;
+    m_filtered = narrowed;
     const CheckResultTable *results = shownResults();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
-        bool hide = false;
-        if (only) {
+        bool hide = m_rowFilter && !m_rowFilter(r);
+        if (only && !hide) {
             const CheckResult *res = results->find(m_grid->Cells(1, r));
             hide = !res || !res->working();
         }

@@ -139,6 +139,7 @@ void TForm1::buildControls()
     SB->addWidget(SBPanel0, 1000);
     SB->addWidget(SBPanel1, 1);
     setStatusBar(SB);
+    buildCountryFilter();
 }
 
 void TForm1::buildMenus()

@@ -2,6 +2,8 @@
 
 #include "download/RefreshJob.h"
 #include "shell/Prompts.h"
+#include "geo/CountryColumn.h"
+#include "geo/CountryLookup.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -46,6 +49,11 @@ public:
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
+
+    // The data rows the country filter keeps: the commands that work on the
+    // whole list take only these. The predicate holds the filter as it is
+    // now and reads the grid when asked, so it follows rows that are sorted.
+    std::function<bool(int row)> rowsInView() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -149,6 +157,9 @@ private:
     void ShowCachedList(int PageId);
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // Countries of the listed proxies and the country filter (MainCountry.cpp).
+    void cbCountryChange();
+
     // Refresh (MainRefresh.cpp): one page or every page, by RefreshJob.
     void lvItemDblClick();
     void miUpdateClick();
@@ -193,6 +204,9 @@ private:
     void writeLegend();
     void fillGrid(const CacheTable &table, int PageId);
     void fitColumns(int PageId);
+    void buildCountryFilter();
+    void showCountries();
+    void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
@@ -215,6 +229,14 @@ private:
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
     AppSettings m_settings;
+    // Countries: the table or database, the filter and its choices, and the
+    // grid column that shows them (-1: none shown).
+    CountryLookup m_countries;
+    CountryFilter m_countryFilter;
+    QList<std::optional<CountryCode>> m_countryChoices;
+    int m_countryCol = -1;
+    QLabel *lblCountry = nullptr;
+    QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;

@@ -117,6 +117,7 @@ void TfmStatus::buildControls()
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
+    PageControl1->addTab(buildCountryPage(), QStringLiteral("国"));
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
 
@@ -130,6 +131,7 @@ void TfmStatus::buildControls()
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
     connect(cbUseTransProxy, &QCheckBox::toggled, this, &TfmStatus::cbUseTransProxyClick);
+    connect(btCountryDb, &QPushButton::clicked, this, &TfmStatus::btCountryDbClick);
 }
 
 QWidget *TfmStatus::buildViewPage()
@@ -265,6 +267,31 @@ QWidget *TfmStatus::buildOtherPage()
     return TabSheet3;
 }
 
+QWidget *TfmStatus::buildCountryPage()
+{
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    auto *page = stack(TabSheet4);
+
+    GroupBox8 = named(new QGroupBox(QStringLiteral(" 国の判定 "), TabSheet4), "GroupBox8");
+    lblCountryDb = named(new QLabel(QStringLiteral("MaxMind 形式の国データベース (.mmdb)：")), "lblCountryDb");
+    edCountryDb = named(new QLineEdit, "edCountryDb");
+    lblCountryDb->setBuddy(edCountryDb);
+    btCountryDb = named(new QPushButton(QStringLiteral("参照...")), "btCountryDb");
+    btCountryDb->setAutoDefault(false);
+    lblCountryNote = named(new QLabel(QStringLiteral("空欄のときは同梱の国データ (CC BY-SA 4.0) を使います。")),
+                           "lblCountryNote");
+    auto *grid = new QGridLayout(GroupBox8);
+    tighten(grid);
+    grid->addWidget(lblCountryDb, 0, 0, 1, 2);
+    grid->addWidget(edCountryDb, 1, 0);
+    grid->addWidget(btCountryDb, 1, 1);
+    grid->addWidget(lblCountryNote, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    page->addWidget(GroupBox8);
+    page->addStretch();
+    return TabSheet4;
+}
+
 TfmStatus::Edit TfmStatus::edit(const AppSettings &settings)
 {
     m_settings = settings;
@@ -291,6 +318,7 @@ void TfmStatus::FormCreate()
     edConcurrency->setValue(s.checkConcurrency);
     edConnectTimeout->setValue(s.checkConnectMs);
     edTotalTimeout->setValue(s.checkTotalMs);
+    edCountryDb->setText(s.countryDb);
 }
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
@@ -334,6 +362,7 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     s.checkConcurrency = edConcurrency->value();
     s.checkConnectMs = edConnectTimeout->value();
     s.checkTotalMs = edTotalTimeout->value();
+    s.countryDb = edCountryDb->text();
     CanClose = true;
 }
 
@@ -358,4 +387,13 @@ void TfmStatus::Button2Click()
 void TfmStatus::cbUseTransProxyClick()
 {
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+}
+
+void TfmStatus::btCountryDbClick()
+{
+    const QString file = Prompts::openFile(this, QStringLiteral("国データベースの選択"),
+                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"),
+                                           m_countryDbDialog);
+    if (!file.isEmpty())
+        edCountryDb->setText(file);
 }

@@ -140,6 +140,22 @@ private slots:
         QCOMPARE(back.settings, s);
     }
 
+    // The country database is written once named, and emptied when cleared.
+    void countryDatabaseIsWrittenOnceNamed()
+    {
+        AppSettings s;
+        s.save(path());
+        QVERIFY(!readFile(path()).contains("COUNTRY"));
+        s.countryDb = QStringLiteral("/data/国.mmdb");
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=/data/\x8d\x91.mmdb\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, s.countryDb);
+        s.countryDb.clear();
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, QString());
+    }
+
     void failedSaveKeepsTheOldFile()
     {
         // All or nothing: a write cut short (by a file-size limit) leaves the old file.
