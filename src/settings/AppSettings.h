@@ -23,13 +23,14 @@ struct AppSettings {
     int timeoutMs = 30000;
     bool useProxy = false;
     QString proxyAddr;       // see ProxySetting
+    int downloadLimitS = 300; // longest a whole download may take, seconds; 0 = none
 
     // "config.ini" in the current directory, as an absolute path.
     static QString filePath();
 
     // The keys of config.ini in the order they are read.
     enum Key { Top, Left, Width, Height, Site, PagePosition, PagePosAgain, Icon, Info, Theme,
-               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, KeyCount };
+               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, DownloadLimit, KeyCount };
 
     struct Loaded;
     // Reads the file over start. The reading stops at a number setting that
@@ -37,10 +38,12 @@ struct AppSettings {
     // values, and error holds the conversion error.
     static Loaded load(const QString &path, const AppSettings &start);
 
-    // Writes every setting into the file in one atomic write; other
-    // sections and lines stay as they are, byte for byte. Throws
-    // AppError::cannotWrite when the file cannot be written.
-    void save(const QString &path) const;
+    // Writes the settings into the file in one atomic write; other
+    // sections and lines stay as they are, byte for byte. Only the first
+    // `readKeys` keys of the reading order are written: a setting that was
+    // never read keeps what the file holds. Throws AppError::cannotWrite
+    // when the file cannot be written.
+    void save(const QString &path, int readKeys = KeyCount) const;
 
     bool operator==(const AppSettings &) const = default;
 };

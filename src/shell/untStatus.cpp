@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kTimeoutMax = 60000;
+constexpr int kLimitMax = 86400;   // a day, in seconds
 
 // A whole number with an optional sign; empty or a lone sign is no number.
 std::optional<qint64> parseInteger(const QString &text)
@@ -106,14 +107,14 @@ TfmStatus::TfmStatus(const AppSettings &settings, QWidget *parent)
     setFont(Fonts::pGothic(12));
 
     buildControls();
-    setFixedSize(425, 218);
+    setFixedSize(425, 241);
     FormCreate();
 }
 
 void TfmStatus::buildControls()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(8, 8, 409, 161);
+    PageControl1->setGeometry(8, 8, 409, 184);
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
@@ -121,10 +122,10 @@ void TfmStatus::buildControls()
     PageControl1->setCurrentIndex(2);
 
     Button1 = named(new QPushButton(QStringLiteral("更新"), this), "Button1");
-    Button1->setGeometry(224, 176, 89, 33);
+    Button1->setGeometry(224, 199, 89, 33);
     Button1->setDefault(true);
     Button2 = named(new QPushButton(QStringLiteral("キャンセル"), this), "Button2");
-    Button2->setGeometry(328, 176, 89, 33);
+    Button2->setGeometry(328, 199, 89, 33);
     Button2->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
@@ -206,7 +207,7 @@ QWidget *TfmStatus::buildOtherPage()
     auto *page = stack(TabSheet3);
 
     GroupBox5 = named(new QGroupBox(QStringLiteral(" タイムアウト "), TabSheet3), "GroupBox5");
-    GroupBox5->setFixedHeight(41);
+    GroupBox5->setFixedHeight(64);
     edTimeOut = named(new TSpinEdit, "edTimeOut");
     edTimeOut->setRange(0, kTimeoutMax);
     edTimeOut->setSingleStep(100);
@@ -216,11 +217,20 @@ QWidget *TfmStatus::buildOtherPage()
         line->setMaxLength(7);
     Label3 = named(new QLabel(QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)")), "Label3");
     Label3->setBuddy(edTimeOut);
-    auto *row = new QHBoxLayout(GroupBox5);
-    tighten(row);
-    row->addWidget(edTimeOut);
-    row->addWidget(Label3);
-    row->addStretch();
+    // Under the time-out of each wait, the limit of a whole download.
+    edLimit = named(new TSpinEdit, "edLimit");
+    edLimit->setRange(0, kLimitMax);
+    edLimit->setSingleStep(10);
+    edLimit->setFixedWidth(80);
+    lblLimit = named(new QLabel(QStringLiteral("秒でダウンロード全体を打ち切る。(0 は無制限)")), "lblLimit");
+    lblLimit->setBuddy(edLimit);
+    auto *rows = new QGridLayout(GroupBox5);
+    tighten(rows);
+    rows->addWidget(edTimeOut, 0, 0);
+    rows->addWidget(Label3, 0, 1);
+    rows->addWidget(edLimit, 1, 0);
+    rows->addWidget(lblLimit, 1, 1);
+    rows->setColumnStretch(2, 1);
     page->addWidget(GroupBox5);
 
     GroupBox6 = named(new QGroupBox(QStringLiteral(" プロクシの使用 "), TabSheet3), "GroupBox6");
@@ -259,6 +269,7 @@ void TfmStatus::FormCreate()
     QString sign = s.mailSign;
     mmSign->setPlainText(sign.replace(u'^', u'\n'));
     edTimeOut->setValue(std::clamp(s.timeoutMs, 0, kTimeoutMax));
+    edLimit->setValue(std::clamp(s.downloadLimitS, 0, kLimitMax));
     cbUseTransProxy->setChecked(s.useProxy);
     edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
@@ -299,6 +310,9 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     const int timeout = edTimeOut->textValue();
     edTimeOut->setValue(timeout);
     s.timeoutMs = timeout;
+    const int limit = edLimit->textValue();
+    edLimit->setValue(limit);
+    s.downloadLimitS = limit;
     s.useProxy = cbUseTransProxy->isChecked();
     s.proxyAddr = edtTranProxy->text();
     CanClose = true;

@@ -101,7 +101,7 @@ void TestFaults::init()
     // Every key the program writes, in its order, so closing rewrites the
     // same bytes.
     m_config = "[FORM]\r\nTOP=0\r\nLEFT=0\r\nWIDTH=700\r\nHEIGHT=540\r\n"
-               "[SITE]\r\nSITE=0\r\nPOS=0\r\nTIMEOUT=5000\r\n"
+               "[SITE]\r\nSITE=0\r\nPOS=0\r\nTIMEOUT=5000\r\nLIMIT=300\r\n"
                "[VIEW]\r\nICON=0\r\nINFO=0\r\nTHEME=0\r\n"
                "[MAIL]\r\nHOST=" + m_smtp->address().toLatin1() + "\r\nUSER=me\r\nSIGN=--^sig\r\n"
                "[TRAN]\r\nUSE=0\r\nADDR=\r\n";

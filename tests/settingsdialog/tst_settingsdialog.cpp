@@ -474,7 +474,7 @@ void TestSettingsDialog::reopensOnLastPageAndFromIconBar()
     start();
     TfmStatus *d = dialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("環境設定"));
-    QCOMPARE(d->size(), QSize(425, 218));
+    QCOMPARE(d->size(), QSize(425, 241));
     QCOMPARE(d->minimumSize(), d->maximumSize());
     QCOMPARE(d->PageControl1->tabText(0), QStringLiteral("表示"));
     QCOMPARE(d->PageControl1->tabText(1), QStringLiteral("メール設定"));
