@@ -11,7 +11,7 @@ VELVARO_BUILD_PACKAGES=(
   fonts-noto-cjk fonts-ipafont-gothic
 )
 VELVARO_TEST_PACKAGES=(
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool zlib1g-dev
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
   libmaxmind-db-writer-perl

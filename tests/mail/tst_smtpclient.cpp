@@ -136,7 +136,7 @@ void TestSmtpClient::refusals_data()
     QTest::newRow("QUIT 340 after the message was taken") << QByteArray("QUIT") << QByteArray("340 strange\r\n")
                               << "(sent) 340 strange" << QByteArray("QUIT") << false;
     QTest::newRow("closed instead of QUIT's answer") << QByteArray("QUIT") << QByteArray("<close>")
-                              << "(sent) " + QCoreApplication::translate("QAbstractSocket", "The remote host closed the connection")
+                              << "(sent) " + QCoreApplication::translate("QNativeSocketEngine", "The remote host closed the connection")
                               << QByteArray("QUIT") << false;
     QTest::newRow("QUIT 339 accepted") << QByteArray("QUIT") << QByteArray("339 fine\r\n")
                                        << QString() << QByteArray("QUIT") << false;
