@@ -273,6 +273,10 @@ void HtmlScanner::startElement(const char *name, const char *const *attributes)
         Table &t = table();
         flushCell(t);
         t.inRow = true;
+        // A hidden cell takes no place: the cells after it move up, as on
+        // the screen.
+        if (hidden)
+            break;
         t.inCell = true;
         if (t.used >= 1024) {
             // Keep rows bounded: the rest joins the last cell.

@@ -52,29 +52,27 @@ size_t findEndTag(std::string_view s, size_t pos, std::string_view name)
     return std::string_view::npos;
 }
 
-// Whether text holds word (lower case), ignoring case: a Horspool search
-// that skips most of the text.
-bool containsNoCase(std::string_view text, std::string_view word)
+// Whether the text holds "<style" in any case: a quick look for its rare
+// letter y, then at what stands around it.
+bool holdsStyleTag(std::string_view text)
 {
-    const size_t n = word.size();
-    if (n == 0 || text.size() < n)
-        return n == 0;
-    size_t skip[256];
-    for (size_t &s : skip)
-        s = n;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        skip[c] = n - 1 - i;
-        if (c >= 'a' && c <= 'z')
-            skip[c - 'a' + 'A'] = n - 1 - i;
-    }
-    for (size_t pos = 0; pos + n <= text.size();) {
-        size_t k = n;
-        while (k > 0 && lower(text[pos + k - 1]) == word[k - 1])
-            --k;
-        if (k == 0)
+    const char *base = text.data();
+    const size_t n = text.size();
+    auto next = [&](size_t from, char c) {
+        return from < n ? static_cast<const char *>(std::memchr(base + from, c, n - from)) : nullptr;
+    };
+    const char *lowerY = next(0, 'y');
+    const char *upperY = next(0, 'Y');
+    while (lowerY || upperY) {
+        const char *y = (!upperY || (lowerY && lowerY < upperY)) ? lowerY : upperY;
+        const size_t i = size_t(y - base);
+        if (i >= 3 && i + 2 < n && base[i - 3] == '<' && lower(base[i - 2]) == 's' && lower(base[i - 1]) == 't'
+            && lower(base[i + 1]) == 'l' && lower(base[i + 2]) == 'e')
             return true;
-        pos += skip[static_cast<unsigned char>(text[pos + n - 1])];
+        if (y == lowerY)
+            lowerY = next(i + 1, 'y');
+        else
+            upperY = next(i + 1, 'Y');
     }
     return false;
 }
@@ -211,18 +209,25 @@ void StyleRules::readSheet(std::string_view css)
         } else if (css.compare(i, 3, "-->") == 0) {
             i += 3;
         } else if (c == '@') {
-            // At-rules (@media, @font-face, @import): skipped whole.
+            // At-rules are skipped whole (@font-face, @import, @media for
+            // print or some width), but for "@media screen" and "@media all".
             const size_t stop = css.find_first_of(";{", i);
             if (stop == std::string_view::npos || css[stop] == ';') {
                 i = stop == std::string_view::npos ? css.size() : stop + 1;
                 continue;
             }
+            const std::string prelude = lowerCopy(trim(css.substr(i, stop - i)));
             int depth = 0;
             for (i = stop; i < css.size(); ++i) {
                 if (css[i] == '{')
                     ++depth;
                 else if (css[i] == '}' && --depth == 0)
                     break;
+            }
+            if ((prelude == "@media screen" || prelude == "@media all") && !m_inMedia) {
+                m_inMedia = true;
+                readSheet(css.substr(stop + 1, i - stop - 1));
+                m_inMedia = false;
             }
             ++i;
         } else {
@@ -242,7 +247,7 @@ void StyleRules::readSheet(std::string_view css)
 void StyleRules::readPage(std::string_view html)
 {
     // Most big list pages have no style block: one quick look first.
-    if (!containsNoCase(html, "<style"))
+    if (!holdsStyleTag(html))
         return;
     size_t pos = 0;
     while (pos < html.size()) {

@@ -53,4 +53,5 @@ private:
     std::unordered_map<std::string, Effect> m_elements; // "td" and "td.c"
     uint32_t m_order = 0;
     size_t m_rules = 0;
+    bool m_inMedia = false; // reading the rules of an @media block
 };

@@ -7,15 +7,18 @@
 #   full     10,000 full checks (SOCKS5 handshake + judge page) through four
 #            microsocks proxies, 2,000 in flight
 #   large    100,000 entries (90,000 closed ports, 10,000 full checks) at
-#            the default 1,000 in flight: peak memory and longest stall
+#            the default 1,000 in flight: peak memory and longest stall of
+#            the thread the results arrive on, for the engine alone and for
+#            the main window (offscreen) checking a list of those rows
 #
 #   bench/check/run.sh [build-dir] [runs]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../../build}"
+build="$(cd "${1:-$here/../../build}" && pwd)"
 runs="${2:-3}"
-cmake --build "$build" --target bench_check > /dev/null
+cmake --build "$build" --target bench_check bench_checkwindow splits > /dev/null
 bench="$build/bin/bench_check"
+window="$build/bin/bench_checkwindow"
 work="$(mktemp -d /tmp/check-bench.XXXXXX)"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; rm -rf "$work"; }
@@ -61,14 +64,19 @@ pids+=($!)
 judge_port=18580
 "$work/floor" judge 127.0.0.5 $judge_port & pids+=($!)
 socks_ports=(18581 18582 18583 18584)
+# Listening on every address, so the large list names each proxy once
+# (127.N.M.3 for many N, M) while four processes serve them all.
 for p in "${socks_ports[@]}"; do
-  microsocks -i 127.0.0.3 -p "$p" -b 127.0.0.2 2> /dev/null & pids+=($!)
+  microsocks -i 0.0.0.0 -p "$p" -b 127.0.0.2 2> /dev/null & pids+=($!)
 done
 sleep 1
 silent_port=$(cat "$work/silent.port")
 for i in $(seq 0 9999); do echo "127.0.0.6:$silent_port"; done > "$work/silent.txt"
 for i in $(seq 0 9999); do echo "127.0.0.3:${socks_ports[$((i % 4))]}"; done > "$work/socks.txt"
-cat "$work/closed90k.txt" "$work/socks.txt" > "$work/large.txt"
+for i in $(seq 0 9999); do
+  echo "127.$((1 + i / 4 / 250)).$((i / 4 % 250)).3:${socks_ports[$((i % 4))]}"
+done > "$work/socks-unique.txt"
+cat "$work/closed90k.txt" "$work/socks-unique.txt" > "$work/large.txt"
 judge="http://127.0.0.5:$judge_port/"
 
 row() { printf '%-7s %-6s %s\n' "$1" "$2" "$3"; }
@@ -82,3 +90,5 @@ for run in $(seq 1 "$runs"); do
   row full   engine "$("$bench" "$work/socks.txt" 2000 3000 10000 "$judge" socks5)"
 done
 row large  engine "$("$bench" "$work/large.txt" 1000 3000 10000 "$judge" socks5)"
+row large  window "$(QT_QPA_PLATFORM=offscreen "$window" "$build/bin/libsplits.so" "$work/large.txt" "$judge" 1000 2> /dev/null)"
+echo "load average: $(cat /proc/loadavg)"

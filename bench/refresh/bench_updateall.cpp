@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -169,7 +170,8 @@ int main(int argc, char **argv)
         clock.restart();
         auto *job = form->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
         QSignalSpy ended(job, &RefreshJob::finished);
-        form->ipAllUpdClick();
+        QWidget *button = form->findChild<QWidget *>(QStringLiteral("ipAllUpd"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         if (ended.isEmpty())
             ended.wait(600000);
         updateAll.append(clock.nsecsElapsed() / 1e6);

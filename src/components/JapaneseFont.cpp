@@ -2,17 +2,20 @@
 
 QStringList japaneseFamilies(const QString &family)
 {
-    // Fixed-pitch Windows faces first fall back to the fixed-pitch IPA face,
-    // the others to the proportional one.
+    // Fixed-pitch Windows faces fall back to the fixed-pitch faces first (the
+    // legend lines its columns up with blanks), the others to the
+    // proportional ones.
     const bool fixedPitch = family == QStringLiteral("ＭＳ ゴシック") || family == QLatin1String("Terminal")
         || family.compare(QLatin1String("MS Gothic"), Qt::CaseInsensitive) == 0;
+    static const QStringList fixed{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                                   QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                   QStringLiteral("Noto Sans JP")};
+    static const QStringList proportional{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                          QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")};
     QStringList families{family};
-    const char *const fallbacks[] = {fixedPitch ? "IPAGothic" : "IPAPGothic",
-                                     fixedPitch ? "IPAPGothic" : "IPAGothic",
-                                     "Noto Sans CJK JP", "Noto Sans JP"};
-    for (const char *fallback : fallbacks)
-        if (family != QLatin1String(fallback))
-            families << QString::fromLatin1(fallback);
+    for (const QString &fallback : fixedPitch ? fixed : proportional)
+        if (fallback != family)
+            families << fallback;
     return families;
 }
 

@@ -24,7 +24,9 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::ToolTipRole) {
-        const QString tip = CellText::tooltip(cell(index.column(), index.row()));
+        QString tip = m_hints ? m_hints(index.column(), index.row()) : QString();
+        if (tip.isEmpty())
+            tip = CellText::tooltip(cell(index.column(), index.row()));
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -88,9 +90,11 @@ void StringGridModel::setColumnCount(int cols)
         return;
     QList<QString> cells(qsizetype(m_rows) * cols);
     const int kept = qMin(cols, m_cols);
+    // The old cells are dropped: moving them costs no reference counting.
+    QString *from = m_cells.data();
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < kept; ++c)
-            cells[qsizetype(r) * cols + c] = m_cells.at(qsizetype(r) * m_cols + c);
+            cells[qsizetype(r) * cols + c] = std::move(from[qsizetype(r) * m_cols + c]);
     if (cols > m_cols) {
         beginInsertColumns({}, m_cols, cols - 1);
         m_cells = std::move(cells);

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Cell storage of TStringGridEx: one flat list of row-major texts. Writing a
 // cell only marks the model changed; views hear of it once, on the next turn
 // of the event loop, so filling many cells costs no signal per cell.
@@ -23,6 +25,9 @@ public:
     void setRowCount(int rows);
     void setColumnCount(int cols);
     void clearCells();
+    // The hint (tool tip) of a cell, asked for when it is shown.
+    using HintSource = std::function<QString(int col, int row)>;
+    void setHintSource(HintSource source) { m_hints = std::move(source); }
     // Sends the pending change notification now.
     void flushChanges();
 
@@ -36,4 +41,5 @@ private:
     int m_rows = 0;
     int m_cols = 0;
     bool m_pending = false;
+    HintSource m_hints;
 };

@@ -12,6 +12,15 @@ const QString kSite = QStringLiteral("SITE");
 const QString kView = QStringLiteral("VIEW");
 const QString kMail = QStringLiteral("MAIL");
 const QString kTran = QStringLiteral("TRAN");
+const QString kCountry = QStringLiteral("COUNTRY");
+const QString kMmdb = QStringLiteral("MMDB");
+const QString kCheck = QStringLiteral("CHECK");
+
+int inRange(const IniFile &ini, const char *key, int def, int low, int high)
+{
+    const int v = ini.readInteger(kCheck, QString::fromLatin1(key), def);
+    return v < low || v > high ? def : v;
+}
 
 // Reads the keys in order; a strict number that is not one ends the reading.
 class Reader {
@@ -67,6 +76,7 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
         });
         r.value([&] { s.useProxy = ini.readBool(kTran, QStringLiteral("USE"), false); });
         r.value([&] { s.proxyAddr = ini.readString(kTran, QStringLiteral("ADDR"), QString()); });
+        r.value([&] { s.countryDb = ini.readString(kCountry, kMmdb, QString()); });
         r.value([&] {
             const int limit = strToIntDef(ini.readString(kSite, QStringLiteral("LIMIT"), QStringLiteral("300")), 300);
             s.downloadLimitS = limit < 0 ? 300 : limit;
@@ -74,6 +84,10 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
     } catch (const AppError &e) {
         out.error = e;
     }
+    s.judgeUrl = ini.readString(kCheck, QStringLiteral("JUDGE"), start.judgeUrl);
+    s.checkConcurrency = inRange(ini, "CONCURRENCY", start.checkConcurrency, 1, 4096);
+    s.checkConnectMs = inRange(ini, "CONNECT", start.checkConnectMs, 100, 600000);
+    s.checkTotalMs = inRange(ini, "TOTAL", start.checkTotalMs, 100, 600000);
     return out;
 }
 
@@ -113,7 +127,15 @@ void AppSettings::save(const QString &path, int readKeys) const
         ini.setBool(kTran, QStringLiteral("USE"), useProxy);
     if (read(ProxyAddr))
         ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    // Files of users who never named a country database stay as they were.
+    if (read(CountryDb) && (!countryDb.isEmpty() || ini.hasKey(kCountry, kMmdb)))
+        ini.setString(kCountry, kMmdb, countryDb);
     if (read(DownloadLimit))
         ini.setInteger(kSite, QStringLiteral("LIMIT"), downloadLimitS);
+    // The list check's settings are read whenever the file is.
+    ini.setString(kCheck, QStringLiteral("JUDGE"), judgeUrl);
+    ini.setInteger(kCheck, QStringLiteral("CONCURRENCY"), checkConcurrency);
+    ini.setInteger(kCheck, QStringLiteral("CONNECT"), checkConnectMs);
+    ini.setInteger(kCheck, QStringLiteral("TOTAL"), checkTotalMs);
     ini.save();
 }

@@ -23,14 +23,23 @@ struct AppSettings {
     int timeoutMs = 30000;
     bool useProxy = false;
     QString proxyAddr;       // see ProxySetting
+    QString countryDb;       // a MaxMind country database; empty: the program's own table
     int downloadLimitS = 300; // longest a whole download may take, seconds; 0 = none
+
+    // Checking every proxy of a list (section "CHECK", read leniently: a
+    // value that is not a number, or out of range, gives the default).
+    QString judgeUrl = QStringLiteral(VELVARO_JUDGE_URL); // empty: no judge
+    int checkConcurrency = 1000; // 1 to 4096
+    int checkConnectMs = 3000;
+    int checkTotalMs = 10000;
 
     // "config.ini" in the current directory, as an absolute path.
     static QString filePath();
 
     // The keys of config.ini in the order they are read.
     enum Key { Top, Left, Width, Height, Site, PagePosition, PagePosAgain, Icon, Info, Theme,
-               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, DownloadLimit, KeyCount };
+               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, CountryDb, DownloadLimit,
+               KeyCount };
 
     struct Loaded;
     // Reads the file over start. The reading stops at a number setting that

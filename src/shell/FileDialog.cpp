@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace FileDialog {
@@ -46,6 +47,7 @@ public:
 };
 
 const QSize kSize(760, 460);
+const int kPlacesWidth = 130;   // the list of places left of the files
 
 }
 
@@ -80,6 +82,11 @@ void prepare(QFileDialog &dialog, const QString &filter)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     dialog.resize(size);
+    if (auto *split = dialog.findChild<QSplitter *>(QStringLiteral("splitter"))) {
+        const QList<int> sizes = split->sizes();
+        if (sizes.size() == 2 && sizes.first() < kPlacesWidth)
+            split->setSizes({kPlacesWidth, sizes.first() + sizes.last() - kPlacesWidth});
+    }
     if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *header = files->header();
         header->setStretchLastSection(false);

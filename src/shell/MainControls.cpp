@@ -2,6 +2,7 @@
 #include "shell/untMain.h"
 
 #include "shell/Fonts.h"
+#include "shell/ListCheck.h"
 #include "components/ImagePanel.h"
 #include "shell/Named.h"
 #include "shell/PageListView.h"
@@ -21,6 +22,8 @@ namespace {
 const QColor kSilver(192, 192, 192);
 // The main menu's item (hidden) and the grid menu's item that reaches it.
 const QString kSetProxyCaption = QStringLiteral("選択行を IE の Proxy に設定(&E)");
+const QString kCheckAllCaption = QStringLiteral("すべての応答を計測する(&M)");
+const QString kRecheckCaption = QStringLiteral("失敗したものだけ再計測する(&R)");
 
 QFrame *plainFrame(QWidget *parent, const char *name)
 {
@@ -102,9 +105,15 @@ void TForm1::buildControls()
     SG->setColWidths(2, 129);
     SG->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->addWidget(SG, 1);
+    pnlCheck = new ListCheck(SG, Panel3);
+    grid->addWidget(pnlCheck);
 
     pnlMsg = bevelPanel(Panel3, "pnlMsg", 85);
-    pnlMsg->setFont(Fonts::terminal(13));
+    // The designed face, "Terminal" 13 px, is a narrow bitmap face. At 12 px
+    // the monospace face keeps its narrow cells (6 px, 12 for a full-width
+    // character), so the legend's longest line, 74 cells, fits the panel at
+    // the designed window width, and its 13 px lines fit the panel's height.
+    pnlMsg->setFont(Fonts::terminal(12));
     // The legend's designed colour is the window text colour.
     pnlMsg->setFontColor(palette().color(QPalette::WindowText));
     lblInfomation = named(new QLabel(pnlMsg), "lblInfomation");
@@ -130,6 +139,7 @@ void TForm1::buildControls()
     SB->addWidget(SBPanel0, 1000);
     SB->addWidget(SBPanel1, 1);
     setStatusBar(SB);
+    buildCountryFilter();
 }
 
 void TForm1::buildMenus()
@@ -154,6 +164,11 @@ void TForm1::buildMenus()
     QMenu *file = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
     miListSave = item(file, QStringLiteral("リストの出力(&P)"), "miListSave", 3);
     miSavePac = item(file, QStringLiteral("PACファイルの出力(&A)"), "miSavePac", 4);
+    miListSaveFast = item(file, QStringLiteral("稼働中だけ速い順にリストの出力(&W)"), "miListSaveFast", 3);
+    miSavePacFast = item(file, QStringLiteral("稼働中だけ速い順にPACファイルの出力(&K)"), "miSavePacFast", 4);
+    N8 = separator(file, "N8");
+    miCheckAll = item(file, kCheckAllCaption, "miCheckAll", 6);
+    miRecheckFailed = item(file, kRecheckCaption, "miRecheckFailed", -1);
     N6 = separator(file, "N6");
     Exit1 = item(file, QStringLiteral("終了(&X)"), "Exit1", -1);
 
@@ -180,6 +195,9 @@ void TForm1::buildMenus()
     N4 = separator(PopupMenu1, "N4");
     miSpeed = item(PopupMenu1, QStringLiteral("レスポンスを計測する(&S)"), "miSpeed", 6);
     IEProxyE2 = item(PopupMenu1, kSetProxyCaption, "IEProxyE2", 0);
+    N9 = separator(PopupMenu1, "N9");
+    miCheckAll2 = item(PopupMenu1, kCheckAllCaption, "miCheckAll2", 6);
+    miRecheckFailed2 = item(PopupMenu1, kRecheckCaption, "miRecheckFailed2", -1);
 
     pppmn = named(new QMenu(this), "pppmn");
     miUpdate = item(pppmn, QStringLiteral("最新の状態に更新(&R)"), "miUpdate", 10);
@@ -255,6 +273,15 @@ void TForm1::connectHandlers()
 
     onAction(miListSave, &TForm1::miListSaveClick);
     onAction(miSavePac, &TForm1::miSavePacClick);
+    onAction(miListSaveFast, &TForm1::miListSaveFastClick);
+    onAction(miSavePacFast, &TForm1::miSavePacFastClick);
+    onAction(miCheckAll, &TForm1::miCheckAllClick);
+    onAction(miRecheckFailed, &TForm1::miRecheckFailedClick);
+    connect(miCheckAll2, &QAction::triggered, miCheckAll, &QAction::trigger);
+    connect(miRecheckFailed2, &QAction::triggered, miRecheckFailed, &QAction::trigger);
+    connect(pnlCheck, &ListCheck::notice, this, [this](const QString &text) { setStatusText(0, text); });
+    connect(pnlCheck, &ListCheck::runningChanged, this, &TForm1::updateCheckActions);
+    updateCheckActions();
     onAction(Exit1, &TForm1::Exit1Click);
     onAction(IEProxyE1, &TForm1::IEProxyE1Click);
     onAction(IEProxyD1, &TForm1::IEProxyD1Click);

@@ -62,7 +62,8 @@ void TForm1::connectRefresh()
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setDefaultAction(acCancelRefresh);
     btCancel->hide();
-    SB->addPermanentWidget(btCancel);
+    // Between the two panels, after the progress of all pages.
+    SB->insertWidget(1, btCancel);
     connect(m_refreshJob, &RefreshJob::pageStarted, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_pageInHand = true;
@@ -96,6 +97,8 @@ void TForm1::startPageRefresh(RefreshOrigin origin, int pageId)
 
 void TForm1::showRefreshRunning(bool running)
 {
+    // The button takes its room from panel 0; panel 1 keeps its place.
+    SBPanel1->setMinimumWidth(running ? SBPanel1->width() : 0);
     acCancelRefresh->setEnabled(running);
     btCancel->setVisible(running);
 }
@@ -143,8 +146,10 @@ void TForm1::refreshFinished(const RefreshEnd &end)
     }
     const RefreshOrigin origin = m_refreshOrigin;
     showRefreshRunning(false);
-    if (m_allProgress)
+    if (m_allProgress) {
         m_allProgress->hide();
+        SBPanel1->setMinimumWidth(0);
+    }
     const QStringList problems = std::exchange(m_allProblems, {});
     if (end.cancelled) {
         setStatusText(0, Messages::refreshCancelled);
@@ -198,12 +203,15 @@ void TForm1::ipAllUpdClick()
     int total = 0;
     for (int s = 0; s < sites; ++s)
         total += std::max(0, catalogue.pageCountOrZero(s));
+    // A section between the two panels while the update runs: it takes its
+    // room from panel 0, and panel 1 keeps its width and the local address.
+    SBPanel1->setMinimumWidth(SBPanel1->width());
     if (!m_allProgress) {
         m_allProgress = new QProgressBar(SB);
         m_allProgress->setObjectName(QStringLiteral("pbAllUpd"));
-        m_allProgress->setFixedWidth(160);
+        m_allProgress->setFixedWidth(100);
         m_allProgress->setFormat(QStringLiteral("%v / %m"));
-        SB->addPermanentWidget(m_allProgress);
+        SB->insertWidget(1, m_allProgress);
     }
     m_allProgress->setRange(0, std::max(total, 1));
     m_allProgress->setValue(0);

@@ -1,5 +1,7 @@
 #include "shell/untMain.h"
 
+#include "shell/ListCheck.h"
+
 #include "shell/PageListView.h"
 
 #include <QComboBox>
@@ -30,6 +32,8 @@ void TForm1::ReadSettings()
 void TForm1::FormCloseQuery(bool &CanClose)
 {
     CanClose = true;
+    // A check that runs ends here; what it found so far is kept.
+    pnlCheck->cancel();
     AppSettings s = m_settings;
     s.window = frameGeometry();
     s.site = cbSite->currentIndex();

@@ -45,6 +45,24 @@ inline const QString nothingToCopy = QStringLiteral("コピーする情報があ
 inline const QString rowCopied = QStringLiteral("クリップボードにコピーしました。");
 inline const QString listCopied = QStringLiteral("クリップボードに一覧をコピーしました。");
 
+// Countries of the listed proxies: a country database that cannot be used.
+inline QString countryDbMissing(const QString &path)
+{
+    return QStringLiteral("国データベース %1 が見つからないため、国を表示できません。").arg(path);
+}
+inline QString countryDbUnreadable(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 を開けないため、国を表示できません。\r(%2)").arg(path, why);
+}
+inline QString countryDbTruncated(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 は途中で切れているため、国を表示できません。\r(%2)").arg(path, why);
+}
+inline QString countryDbGarbled(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 は壊れているか形式が違うため、国を表示できません。\r(%2)").arg(path, why);
+}
+
 // Forwarding mail.
 inline const QString mailNotSetUp = QStringLiteral("メール情報が設定されていないため、この機能は利用できません。\r"
                                                    "オプションのメール設定を行ってください。");

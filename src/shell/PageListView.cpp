@@ -1,5 +1,13 @@
 #include "shell/PageListView.h"
 
+#include <QResizeEvent>
+
+namespace {
+
+const QSize kCell(94, 78);
+
+}
+
 PageListView::PageListView(QWidget *parent)
     : QListWidget(parent)
 {
@@ -10,10 +18,20 @@ PageListView::PageListView(QWidget *parent)
     setWrapping(true);
     setFlow(QListView::LeftToRight);
     setWordWrap(true);
-    setGridSize(QSize(94, 78));
+    setGridSize(kCell);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void PageListView::resizeEvent(QResizeEvent *event)
+{
+    // A vertical scroll bar narrows the cells instead of pushing them out.
+    const int width = qMin(kCell.width(), event->size().width());
+    if (width > 0 && width != gridSize().width())
+        setGridSize(QSize(width, kCell.height()));
+    QListWidget::resizeEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags PageListView::selectionCommand(const QModelIndex &index,

@@ -4,8 +4,10 @@
 
 #include <functional>
 
-// The page list: large icons with captions. A selection change can be
-// refused by the changing callback, as the main window does during a refresh.
+// The page list: large icons with captions, one under the other; captions
+// wrap within the list's width, so it scrolls only up and down. A selection
+// change can be refused by the changing callback, as the main window does
+// during a refresh.
 class PageListView : public QListWidget {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
     std::function<void(bool &allowChange)> changing;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
 };

@@ -11,6 +11,12 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#ifdef Q_OS_LINUX
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#endif
+
 ProgramBlock::ProgramBlock() = default;
 
 ProgramBlock::~ProgramBlock() = default;
@@ -32,6 +38,13 @@ void ProgramBlock::initialiseApplication()
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+#ifdef Q_OS_LINUX
+    // Xlib writes the windows' titles (WM_NAME) in the C library's character
+    // set; started without a locale, the program would write its Japanese
+    // titles as Latin-1 bytes.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
 }
 
 bool ProgramBlock::start(const QString &splitterPath)

@@ -1,5 +1,6 @@
 #include "shell/untMail.h"
 
+#include "components/ColumnComboBox.h"
 #include "shell/Messages.h"
 #include "shell/Fonts.h"
 #include "catalogue/Catalogue.h"
@@ -51,7 +52,7 @@ TfmMail::TfmMail(const AppSettings &settings, QWidget *parent)
 
     Panel1 = bevel(this, "Panel1", 0, 30);
     Label1 = label(Panel1, "Label1", QStringLiteral("転送メールアドレス："));
-    cbTrans1 = named(new QComboBox(Panel1), "cbTrans1");
+    cbTrans1 = named(new ColumnComboBox(Panel1), "cbTrans1");
     cbTrans1->setEditable(false);
     cbTrans1->setGeometry(128, 4, 268, 22);
 

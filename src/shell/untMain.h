@@ -2,6 +2,8 @@
 
 #include "download/RefreshJob.h"
 #include "shell/Prompts.h"
+#include "geo/CountryColumn.h"
+#include "geo/CountryLookup.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -27,6 +30,7 @@ class Splitter;
 class TAboutBox;
 class TImagePanel;
 class TStringGridEx;
+class ListCheck;
 class TfmMail;
 class TfmStatus;
 
@@ -44,6 +48,20 @@ public:
     TfmMail *fmMail() const { return m_fmMail; }
     TAboutBox *AboutBox() const { return m_AboutBox; }
 
+    // The settings as they stand; written to config.ini on closing.
+    const AppSettings &settings() const { return m_settings; }
+
+    // The data rows the country filter keeps: the commands that work on the
+    // whole list take only these. The predicate holds the filter as it is
+    // now and reads the grid when asked, so it follows rows that are sorted.
+    std::function<bool(int row)> rowsInView() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     // Status bar panel 0 (progress and results) and panel 1 (local address).
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString &text);
@@ -53,9 +71,6 @@ public:
 
     // Runs a handler inside the standard error box guard.
     template <typename F> void guard(F &&handler);
-
-    // The settings as they stand; written to config.ini on closing.
-    const AppSettings &settings() const { return m_settings; }
 
     // Controls.
     QFrame *Panel1 = nullptr;
@@ -68,6 +83,7 @@ public:
     Panel *pnlCount = nullptr;
     QLabel *lblTitle = nullptr;
     TStringGridEx *SG = nullptr;
+    ListCheck *pnlCheck = nullptr;
     Panel *pnlMsg = nullptr;
     QLabel *lblInfomation = nullptr;
     Panel *pnlButton = nullptr;
@@ -82,6 +98,11 @@ public:
     // Menus.
     QAction *miListSave = nullptr;
     QAction *miSavePac = nullptr;
+    QAction *miListSaveFast = nullptr;
+    QAction *miSavePacFast = nullptr;
+    QAction *N8 = nullptr;
+    QAction *miCheckAll = nullptr;
+    QAction *miRecheckFailed = nullptr;
     QAction *N6 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *IEProxyE1 = nullptr;
@@ -100,6 +121,9 @@ public:
     QAction *N4 = nullptr;
     QAction *miSpeed = nullptr;
     QAction *IEProxyE2 = nullptr;
+    QAction *N9 = nullptr;
+    QAction *miCheckAll2 = nullptr;
+    QAction *miRecheckFailed2 = nullptr;
     QMenu *pppmn = nullptr;
     QAction *miUpdate = nullptr;
     QAction *N1 = nullptr;
@@ -134,6 +158,9 @@ public:
     void ShowCachedList(int PageId);
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // Countries of the listed proxies and the country filter (MainCountry.cpp).
+    void cbCountryChange();
+
     // Refresh (MainRefresh.cpp): one page or every page, by RefreshJob.
     void lvItemDblClick();
     void miUpdateClick();
@@ -149,6 +176,13 @@ public:
     void N7Click();
     void L1Click();
     void miListSaveClick();
+
+    // Checking every proxy of the shown list (MainCheck.cpp).
+    void miCheckAllClick();
+    void miRecheckFailedClick();
+    void miListSaveFastClick();
+    void miSavePacFastClick();
+    void updateCheckActions();
     void miKakunin_kunClick();
     void miShindan_kunClick();
     void miCallPageClick();
@@ -162,12 +196,6 @@ public:
 
     Splitter &splitter() const { return m_splitter; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildControls();
     void buildMenus();
     void buildIconBar();
@@ -177,6 +205,9 @@ private:
     void writeLegend();
     void fillGrid(const CacheTable &table, int PageId);
     void fitColumns(int PageId);
+    void buildCountryFilter();
+    void showCountries();
+    void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
@@ -203,6 +234,14 @@ private:
     // How many settings were read from config.ini, in reading order; only
     // those are written back. All of them when there was no file to read.
     int m_settingsRead = AppSettings::KeyCount;
+    // Countries: the table or database, the filter and its choices, and the
+    // grid column that shows them (-1: none shown).
+    CountryLookup m_countries;
+    CountryFilter m_countryFilter;
+    QList<std::optional<CountryCode>> m_countryChoices;
+    int m_countryCol = -1;
+    QLabel *lblCountry = nullptr;
+    QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;

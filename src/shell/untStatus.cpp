@@ -107,30 +107,32 @@ TfmStatus::TfmStatus(const AppSettings &settings, QWidget *parent)
     setFont(Fonts::pGothic(12));
 
     buildControls();
-    setFixedSize(425, 241);
+    setFixedSize(425, 286);
     FormCreate();
 }
 
 void TfmStatus::buildControls()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(8, 8, 409, 184);
+    PageControl1->setGeometry(8, 8, 409, 229);
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
+    PageControl1->addTab(buildCountryPage(), QStringLiteral("国"));
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
 
     Button1 = named(new QPushButton(QStringLiteral("更新"), this), "Button1");
-    Button1->setGeometry(224, 199, 89, 33);
+    Button1->setGeometry(224, 244, 89, 33);
     Button1->setDefault(true);
     Button2 = named(new QPushButton(QStringLiteral("キャンセル"), this), "Button2");
-    Button2->setGeometry(328, 199, 89, 33);
+    Button2->setGeometry(328, 244, 89, 33);
     Button2->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
     connect(cbUseTransProxy, &QCheckBox::toggled, this, &TfmStatus::cbUseTransProxyClick);
+    connect(btCountryDb, &QPushButton::clicked, this, &TfmStatus::btCountryDbClick);
 }
 
 QWidget *TfmStatus::buildViewPage()
@@ -246,8 +248,58 @@ QWidget *TfmStatus::buildOtherPage()
     grid->addWidget(edtTranProxy, 1, 1);
     grid->setColumnStretch(1, 1);
     page->addWidget(GroupBox6);
+
+    GroupBox7 = named(new QGroupBox(QStringLiteral(" 応答の計測 "), TabSheet3), "GroupBox7");
+    GroupBox7->setFixedHeight(66);
+    edJudge = named(new QLineEdit, "edJudge");
+    edJudge->setPlaceholderText(QStringLiteral("http://…（空欄なら判定しない）"));
+    auto spin = [](const char *name, int low, int high, int step) {
+        auto *box = named(new QSpinBox, name);
+        box->setRange(low, high);
+        box->setSingleStep(step);
+        return box;
+    };
+    edConcurrency = spin("edConcurrency", 1, 4096, 100);
+    edConnectTimeout = spin("edConnectTimeout", 100, 600000, 500);
+    edTotalTimeout = spin("edTotalTimeout", 100, 600000, 1000);
+    auto *judge = new QGridLayout(GroupBox7);
+    tighten(judge);
+    judge->addWidget(new QLabel(QStringLiteral("判定ページ：")), 0, 0);
+    judge->addWidget(edJudge, 0, 1, 1, 5);
+    judge->addWidget(new QLabel(QStringLiteral("同時：")), 1, 0);
+    judge->addWidget(edConcurrency, 1, 1);
+    judge->addWidget(new QLabel(QStringLiteral("接続ms：")), 1, 2);
+    judge->addWidget(edConnectTimeout, 1, 3);
+    judge->addWidget(new QLabel(QStringLiteral("全体ms：")), 1, 4);
+    judge->addWidget(edTotalTimeout, 1, 5);
+    page->addWidget(GroupBox7);
     page->addStretch();
     return TabSheet3;
+}
+
+QWidget *TfmStatus::buildCountryPage()
+{
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    auto *page = stack(TabSheet4);
+
+    GroupBox8 = named(new QGroupBox(QStringLiteral(" 国の判定 "), TabSheet4), "GroupBox8");
+    lblCountryDb = named(new QLabel(QStringLiteral("MaxMind 形式の国データベース (.mmdb)：")), "lblCountryDb");
+    edCountryDb = named(new QLineEdit, "edCountryDb");
+    lblCountryDb->setBuddy(edCountryDb);
+    btCountryDb = named(new QPushButton(QStringLiteral("参照...")), "btCountryDb");
+    btCountryDb->setAutoDefault(false);
+    lblCountryNote = named(new QLabel(QStringLiteral("空欄のときは同梱の国データ (CC BY-SA 4.0) を使います。")),
+                           "lblCountryNote");
+    auto *grid = new QGridLayout(GroupBox8);
+    tighten(grid);
+    grid->addWidget(lblCountryDb, 0, 0, 1, 2);
+    grid->addWidget(edCountryDb, 1, 0);
+    grid->addWidget(btCountryDb, 1, 1);
+    grid->addWidget(lblCountryNote, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    page->addWidget(GroupBox8);
+    page->addStretch();
+    return TabSheet4;
 }
 
 TfmStatus::Edit TfmStatus::edit(const AppSettings &settings)
@@ -273,6 +325,11 @@ void TfmStatus::FormCreate()
     cbUseTransProxy->setChecked(s.useProxy);
     edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+    edJudge->setText(s.judgeUrl);
+    edConcurrency->setValue(s.checkConcurrency);
+    edConnectTimeout->setValue(s.checkConnectMs);
+    edTotalTimeout->setValue(s.checkTotalMs);
+    edCountryDb->setText(s.countryDb);
 }
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
@@ -315,6 +372,11 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     s.downloadLimitS = limit;
     s.useProxy = cbUseTransProxy->isChecked();
     s.proxyAddr = edtTranProxy->text();
+    s.judgeUrl = edJudge->text().trimmed();
+    s.checkConcurrency = edConcurrency->value();
+    s.checkConnectMs = edConnectTimeout->value();
+    s.checkTotalMs = edTotalTimeout->value();
+    s.countryDb = edCountryDb->text();
     CanClose = true;
 }
 
@@ -339,4 +401,13 @@ void TfmStatus::Button2Click()
 void TfmStatus::cbUseTransProxyClick()
 {
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+}
+
+void TfmStatus::btCountryDbClick()
+{
+    const QString file = Prompts::openFile(this, QStringLiteral("国データベースの選択"),
+                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"),
+                                           m_countryDbDialog);
+    if (!file.isEmpty())
+        edCountryDb->setText(file);
 }

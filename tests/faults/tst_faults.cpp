@@ -181,7 +181,8 @@ void TestFaults::writeSettings(int timeoutMs, int limitS, const QByteArray &form
                + "\r\nLIMIT=" + QByteArray::number(limitS) + "\r\n"
                "[VIEW]\r\nICON=0\r\nINFO=0\r\nTHEME=0\r\n"
                "[MAIL]\r\nHOST=" + m_smtp->address().toLatin1() + "\r\nUSER=me\r\nSIGN=--^sig\r\n"
-               "[TRAN]\r\nUSE=0\r\nADDR=\r\n";
+               "[TRAN]\r\nUSE=0\r\nADDR=\r\n"
+               "[CHECK]\r\nJUDGE=" VELVARO_JUDGE_URL "\r\nCONCURRENCY=1000\r\nCONNECT=3000\r\nTOTAL=10000\r\n";
     writeFile(QStringLiteral("config.ini"), m_config);
 }
 

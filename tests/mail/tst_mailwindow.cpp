@@ -6,6 +6,7 @@
 #include "shell/Prompts.h"
 #include "output/SmtpClient.h"
 #include "mail/SmtpPeer.h"
+#include "support/Drive.h"
 #include "support/TestFiles.h"
 #include "shell/untMail.h"
 #include "shell/untMain.h"
@@ -184,7 +185,7 @@ void TestMailWindow::commandPreconditions()
             dialog()->Button2->click();
         }
     });
-    form()->guard([this] { form()->ipMailClick(); });
+    CLICK(form(), "ipMail");
     for (const Prompts::Request &r : m_prompts)
         seen << r.text;
     QCOMPARE(seen, QStringList{shown});

@@ -8,6 +8,7 @@
 #include "shell/untAbout.h"
 #include "shell/untMain.h"
 #include "shell/untStatus.h"
+#include "support/Drive.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -82,13 +84,26 @@ class MainWindowTest : public QObject {
         return out;
     }
 
-    QListWidgetItem *page(int i) const { return form()->lvItem->item(i); }
-
-    void clickPage(int i)
+    // The main window's controls, found by name as a person sees them.
+    QListWidget *pages() const { return CONTROL(QListWidget, form(), "lvItem"); }
+    QComboBox *sites() const { return CONTROL(QComboBox, form(), "cbSite"); }
+    TStringGridEx *grid() const { return CONTROL(TStringGridEx, form(), "SG"); }
+    Panel *panel(const char *name) const { return CONTROL(Panel, form(), name); }
+    TImagePanel *button(const char *name) const { return CONTROL(TImagePanel, form(), name); }
+    QAction *action(const char *name) const { return CONTROL(QAction, form(), name); }
+    QString title() const { return Drive::text(form(), "lblTitle"); }
+    QString status() const { return Drive::text(form(), "SBPanel0"); }
+    int selectedRow() const { return pages()->row(pages()->selectedItems().value(0)); }
+    QListWidgetItem *page(int i) const { return pages()->item(i); }
+    void clickPage(int i) { Drive::clickItem(pages(), i); }
+    void chooseSite(int i) { Drive::choose(sites(), i); }
+    // Page icons shown: those of the items that have one.
+    int iconsShown() const
     {
-        QListWidget *list = form()->lvItem;
-        const QRect r = list->visualItemRect(page(i));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        int n = 0;
+        for (int i = 0; i < pages()->count(); ++i)
+            n += page(i)->icon().isNull() ? 0 : 1;
+        return n;
     }
 
 private slots:
@@ -124,14 +139,14 @@ private slots:
         QCOMPARE(m_prompts.first().title, QStringLiteral("情報"));
         QCOMPARE(m_prompts.first().buttons, QStringList{QStringLiteral("はい(&Y)")});
         QCOMPARE(f->frameGeometry(), QRect(403, 450, 573, 513));
-        QCOMPARE(f->cbSite->currentIndex(), 0);
-        QVERIFY(f->lvItem->selectedItems().isEmpty());
+        QCOMPARE(sites()->currentIndex(), 0);
+        QVERIFY(pages()->selectedItems().isEmpty());
         QCOMPARE(f->settings().timeoutMs, 30000);
-        QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
-        QCOMPARE(f->SG->Cells(1, 0), QStringLiteral("Host"));
-        QVERIFY(!f->pnlButton->isHidden());
-        QVERIFY(f->lblInfomation->text().startsWith(QStringLiteral("  匿名＋＋  ：")));
-        QCOMPARE(f->simg.size(), 8);
+        QCOMPARE(panel("pnlHead")->Color(), QColor(Qt::black));
+        QCOMPARE(grid()->Cells(1, 0), QStringLiteral("Host"));
+        QVERIFY(!panel("pnlButton")->isHidden());
+        QVERIFY(Drive::text(f, "lblInfomation").startsWith(QStringLiteral("  匿名＋＋  ：")));
+        QCOMPARE(iconsShown(), 2);   // both pages of source 0 have an icon from the file
         // Every control and menu item is there by name.
         for (const char *name : {"Panel1", "pnlHead", "Label1", "cbSite", "Panel2", "lvItem", "Panel3", "pnlCount",
                                  "lblTitle", "SG", "pnlMsg", "lblInfomation", "pnlButton", "SB", "ipExit", "ipConfig",
@@ -141,7 +156,7 @@ private slots:
                                  "miKakunin_kun", "miShindan_kun", "miConfig", "miAbout", "N7", "L1", "miSpeed",
                                  "IEProxyE2", "miUpdate", "miCallPage", "auth_s"})
             QVERIFY2(f->findChild<QAction *>(name), name);
-        QVERIFY(!f->IEProxyE1->isVisible());
+        QVERIFY(!action("IEProxyE1")->isVisible());
 
         // Closing writes every setting; the empty fields of a first run stay empty.
         f->close();
@@ -159,13 +174,13 @@ private slots:
         TForm1 *f = start();
         QVERIFY(m_prompts.isEmpty());
         QCOMPARE(f->frameGeometry(), QRect(30, 20, 640, 480));
-        QCOMPARE(f->cbSite->currentIndex(), 1);
-        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
+        QCOMPARE(sites()->currentIndex(), 1);
+        QCOMPARE(selectedRow(), 1);
         QCOMPARE(f->settings().pagePos, 1);
-        QCOMPARE(f->SG->Cells(1, 1), QString());      // the page is only selected
+        QCOMPARE(grid()->Cells(1, 1), QString());      // the page is only selected
         QVERIFY(f->settings().hideIconBar);
         QVERIFY(!f->settings().hideInfo);
-        QVERIFY(f->pnlButton->isHidden());
+        QVERIFY(panel("pnlButton")->isHidden());
         QCOMPARE(f->settings().theme, 1);
         QCOMPARE(f->settings().mailHost, QStringLiteral("127.0.0.1"));
         QCOMPARE(f->settings().mailUser, QStringLiteral("nobody"));
@@ -186,8 +201,8 @@ private slots:
         QCOMPARE(texts(), QStringList{QStringLiteral("'ten' は整数ではありません")});
         QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
         QCOMPARE(f->settings().theme, 0);                       // not read
-        QVERIFY(f->lblInfomation->text().isEmpty());  // later steps skipped
-        QVERIFY(f->simg.isEmpty());
+        QVERIFY(Drive::text(f, "lblInfomation").isEmpty());  // later steps skipped
+        QCOMPARE(iconsShown(), 0);
         QVERIFY(f->isEnabled());
     }
 
@@ -196,29 +211,26 @@ private slots:
         QFile::remove("sitename.ini");
         TForm1 *f = start();
         QCOMPARE(texts().value(0), QStringLiteral("ファイル %1 は開けません").arg(QDir::current().absoluteFilePath("sitename.ini")));
-        QCOMPARE(f->cbSite->count(), 0);
+        QCOMPARE(sites()->count(), 0);
     }
 
     void catalogueBuildsThePageList()
     {
         TForm1 *f = start();
-        f->cbSite->setCurrentIndex(1);
-        f->cbSiteChange();
-        QCOMPARE(f->lvItem->count(), 3);
+        chooseSite(1);
+        QCOMPARE(pages()->count(), 3);
         QCOMPARE(page(0)->text(), QStringLiteral("page one"));
         QCOMPARE(page(1)->text(), QStringLiteral("two, with comma"));
         QCOMPARE(page(2)->text(), QStringLiteral("未設定"));
         QVERIFY(!page(1)->icon().isNull());
         QVERIFY(page(2)->icon().isNull());
         // Without a remailer entry site 0 lists remailers.
-        QVERIFY(f->miSavePac->isEnabled() && f->miSpeed->isEnabled() && f->IEProxyE2->isEnabled() && f->miProxyCheck->isEnabled());
-        f->cbSite->setCurrentIndex(0);
-        f->cbSiteChange();
-        QVERIFY(!f->miSavePac->isEnabled() && !f->miSpeed->isEnabled() && !f->IEProxyE2->isEnabled() && !f->miProxyCheck->isEnabled());
+        QVERIFY(action("miSavePac")->isEnabled() && action("miSpeed")->isEnabled() && action("IEProxyE2")->isEnabled() && action("miProxyCheck")->isEnabled());
+        chooseSite(0);
+        QVERIFY(!action("miSavePac")->isEnabled() && !action("miSpeed")->isEnabled() && !action("IEProxyE2")->isEnabled() && !action("miProxyCheck")->isEnabled());
         // A site without a section has no pages.
-        f->cbSite->setCurrentIndex(2);
-        f->cbSiteChange();
-        QCOMPARE(f->lvItem->count(), 0);
+        chooseSite(2);
+        QCOMPARE(pages()->count(), 0);
     }
 
     void badCatalogueEntryStopsTheList()
@@ -227,7 +239,7 @@ private slots:
         TForm1 *f = start();
         // The error ends start-up at the page list.
         QCOMPARE(texts(), QStringList{QStringLiteral("'x' は整数ではありません")});
-        QCOMPARE(f->lvItem->count(), 2);
+        QCOMPARE(pages()->count(), 2);
     }
 
     void cachedTableIsShownAndFitted()
@@ -237,17 +249,16 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->cbSite->setCurrentIndex(1);
-        f->cbSiteChange();
+        chooseSite(1);
         clickPage(1);
-        TStringGridEx *sg = f->SG;
+        TStringGridEx *sg = grid();
         QCOMPARE(sg->RowCount(), 3);
         QCOMPARE(sg->ColCount(), 3);
         QCOMPARE(sg->Cells(0, 1), QStringLiteral("    1"));
         QCOMPARE(sg->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
         QCOMPARE(sg->FixedRows(), 1);
         QCOMPARE(sg->Row(), 1);
-        QCOMPARE(f->lblTitle->text(), QStringLiteral("two, with comma -- 2 件"));
+        QCOMPARE(title(), QStringLiteral("two, with comma -- 2 件"));
         QCOMPARE(f->settings().pagePos, 1);
         const int w2 = std::max({sg->TextWidth("anonymity"), sg->TextWidth("anonymous"), sg->TextWidth("transparent")}) + 4;
         QCOMPARE(sg->ColWidths(2), w2);
@@ -263,12 +274,12 @@ private slots:
         put("cache/0001.tmp", "A\tB\r\n1\tx\r\n\r\n");
         put("cache/0002.tmp", "A\tB\tC\tD\tE\r\n1\ta\tb\tccccccccccccccccccccccccccc\td\r\n\r\n2\tz\r\n\r\n");
         TForm1 *f = start();
-        TStringGridEx *sg = f->SG;
-        f->ShowCachedList(1);
+        TStringGridEx *sg = grid();
+        clickPage(0);
         QCOMPARE(sg->ColCount(), 2);
         QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - 22);
         const int before = sg->ColWidths(3);
-        f->ShowCachedList(2);
+        clickPage(1);
         QCOMPARE(sg->ColCount(), 5);
         QCOMPARE(sg->RowCount(), 4);                  // the empty line between rows counts
         QCOMPARE(sg->Cells(1, 2), QString());
@@ -282,24 +293,32 @@ private slots:
 
     void badTablesKeepTheGrid()
     {
+        put("site.ini", "[SITE00]\r\nPAGE=4\r\nC01=0,one\r\nC02=0,two\r\nC03=0,three\r\nC04=0,four\r\n");
         put("cache/0001.tmp", kTable);
         put("cache/0002.tmp", "only one line\r\n");
         put("cache/0003.tmp", "A\tB\r\n1\tx\r\nbad\ty\r\n\r\n");
+        put("cache/0004.tmp", kTable);
         TForm1 *f = start();
-        f->lblTitle->setText("t");
-        f->ShowCachedList(1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        clickPage(0);
         m_prompts.clear();
-        f->ShowCachedList(2);
+        clickPage(1);
         QCOMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
-        QCOMPARE(f->SG->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
+        QCOMPARE(grid()->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
+        QCOMPARE(title(), QStringLiteral("two"));   // left as it was set
         m_prompts.clear();
-        f->guard([&] { f->ShowCachedList(3); });
+        clickPage(2);
         QCOMPARE(texts(), QStringList{QStringLiteral("'bad' は整数ではありません")});
-        QCOMPARE(f->SG->RowCount(), 3);               // counts not updated
+        QCOMPARE(grid()->RowCount(), 3);               // counts not updated
+        // The file goes while its page is shown: a resize shows the count
+        // of the table still in the grid.
+        clickPage(3);
+        QFile::remove("cache/0004.tmp");
         m_prompts.clear();
-        f->lblTitle->setText("gone");
-        f->ShowCachedList(4);                         // no file: the count of the table still shown
-        QCOMPARE(f->lblTitle->text(), QStringLiteral("gone -- 2 件"));
+        f->resize(f->width() + 40, f->height());
+        QTRY_COMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
+        QCOMPARE(title(), QStringLiteral("four -- 2 件"));
     }
 
     void unfetchedPageAsksFirst()
@@ -319,19 +338,40 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->frameGeometry().width(), 573);
-        QCOMPARE(f->ipExit->x(), 509);
-        QCOMPARE(f->ipConfig->x(), 444);
-        QCOMPARE(f->ipMail->x(), 369);
-        QCOMPARE(f->ipAllUpd->x(), 289);
-        QCOMPARE(f->SBPanel0->width(), 453);
-        QCOMPARE(f->cbSite->width(), f->pnlHead->width() - 105);
+        QCOMPARE(button("ipExit")->x(), 509);
+        QCOMPARE(button("ipConfig")->x(), 444);
+        QCOMPARE(button("ipMail")->x(), 369);
+        QCOMPARE(button("ipAllUpd")->x(), 289);
+        QCOMPARE(CONTROL(QLabel, f, "SBPanel0")->width(), 453);
+        QCOMPARE(sites()->width(), panel("pnlHead")->width() - 105);
 
         // A resize with a page selected reloads its table.
         put("cache/0001.tmp", kTable);
-        f->lvItem->setCurrentRow(0);
+        pages()->setCurrentRow(0);
         f->resize(700, 500);
-        QTRY_COMPARE(f->SG->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
-        QCOMPARE(f->ipExit->x(), f->frameGeometry().width() - 64);   // W is the outer width
+        QTRY_COMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
+        QCOMPARE(button("ipExit")->x(), f->frameGeometry().width() - 64);   // W is the outer width
+    }
+
+    // At the designed width the legend's five lines fit its panel, with the
+    // full-width colons one under the other.
+    void legendFitsAtTheDesignedWidth()
+    {
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->frameGeometry().width(), 573);
+        const auto *legend = f->findChild<QLabel *>(QStringLiteral("lblInfomation"));
+        const QRect room = f->findChild<QFrame *>(QStringLiteral("pnlMsg"))->contentsRect();
+        const QFontMetrics metrics(legend->font());
+        const QStringList lines = legend->text().split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(legend->y() + lines.size() * metrics.lineSpacing() <= room.bottom() + 1);
+        const int colon = metrics.horizontalAdvance(lines.first().left(lines.first().indexOf(u'：')));
+        for (const QString &line : lines) {
+            QVERIFY2(legend->x() + metrics.horizontalAdvance(line) <= room.right() + 1, qPrintable(line));
+            QCOMPARE(metrics.horizontalAdvance(line.left(line.indexOf(u'：'))), colon);
+        }
     }
 
     // The window system resizes the window and then gives it back the size it
@@ -350,7 +390,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         clickPage(0);
-        TStringGridEx *sg = f->SG;
+        TStringGridEx *sg = grid();
         const auto hostColumnFits = [sg] { return sg->ColWidths(1) == sg->width() - 36 - sg->ColWidths(2) - 23; };
         QVERIFY(hostColumnFits());
         const QSize first = f->size();
@@ -359,6 +399,24 @@ private slots:
             QTRY_COMPARE(f->size(), size);
             QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
         }
+    }
+
+    // Many pages scroll up and down only: the captions wrap within the list.
+    void manyPagesScrollOnlyUpAndDown()
+    {
+        QString site = QStringLiteral("[SITE00]\r\nPAGE=14\r\n");
+        for (int i = 1; i <= 14; ++i)
+            site += QStringLiteral("C%1=0,a long caption of page %2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i);
+        put("site.ini", site);
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto *list = f->findChild<QListWidget *>(QStringLiteral("lvItem"));
+        QCOMPARE(list->count(), 14);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->visualItemRect(list->item(i)).right() < list->viewport()->width());
     }
 
     void busyKeepsThePageList()
@@ -371,16 +429,16 @@ private slots:
                             .arg(silent.serverPort()));
         put("config.ini", "[SITE]\r\nTIMEOUT=700\r\n");
         TForm1 *f = start();
-        f->lvItem->setCurrentRow(0);
-        f->miUpdate->trigger();
+        pages()->setCurrentRow(0);
+        TRIGGER(f, "miUpdate");
         QTRY_VERIFY(silent.hasPendingConnections());
         clickPage(1);
-        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 0);
+        QCOMPARE(selectedRow(), 0);
         // After the time-out the list moves again.
-        QTRY_COMPARE_WITH_TIMEOUT(f->statusText(0), QStringLiteral(" 完了"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral(" 完了"), 10000);
         put("cache/0002.tmp", kTable);
         clickPage(1);
-        QCOMPARE(f->lvItem->row(f->lvItem->selectedItems().value(0)), 1);
+        QCOMPARE(selectedRow(), 1);
     }
 
     void rightClickSelectsTheRow()
@@ -389,8 +447,8 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->ShowCachedList(1);
-        TStringGridEx *sg = f->SG;
+        clickPage(0);
+        TStringGridEx *sg = grid();
         sg->setRow(1);
         QPoint third, heading;
         int col, row;
@@ -401,14 +459,14 @@ private slots:
                 heading = QPoint(20, y);
         }
         QVERIFY(!third.isNull() && !heading.isNull());
-        QTest::mousePress(sg->viewport(), Qt::LeftButton, {}, sg->viewport()->mapFrom(sg, third));
-        QTest::mouseRelease(sg->viewport(), Qt::LeftButton, {}, sg->viewport()->mapFrom(sg, third));
+        const auto press = [sg](Qt::MouseButton button, QPoint at) {
+            QTest::mousePress(sg->viewport(), button, {}, sg->viewport()->mapFrom(sg, at));
+            QTest::mouseRelease(sg->viewport(), button, {}, sg->viewport()->mapFrom(sg, at));
+        };
         sg->setRow(1);
-        f->SGMouseDown(Qt::LeftButton, {}, third.x(), third.y());
-        QCOMPARE(sg->Row(), 1);                       // only the right button selects
-        f->SGMouseDown(Qt::RightButton, {}, heading.x(), heading.y());
+        press(Qt::RightButton, heading);
         QCOMPARE(sg->Row(), 1);                       // the heading row is fixed
-        f->SGMouseDown(Qt::RightButton, {}, third.x(), third.y());
+        press(Qt::RightButton, third);
         QCOMPARE(sg->Row(), 3);
     }
 
@@ -440,11 +498,8 @@ private slots:
             f.write(bytes);
         }
         TForm1 *f = start();
-        if (f->lvItem->count() > 0) {
-            f->lvItem->setCurrentRow(0);
-            f->guard([&] { f->lvItemClick(); });
-        }
-        f->guard([&] { f->ShowCachedList(1); });
+        if (pages()->count() > 0)
+            clickPage(0);
         if (file != QLatin1String("config.ini")) {
             f->close();
             QFile check(file);
@@ -469,9 +524,9 @@ private slots:
         QTRY_COMPARE(f->width(), 612);
         const QByteArray width = "WIDTH=" + QByteArray::number(f->frameGeometry().width()) + "\r\n";
         if (menu)
-            f->Exit1->trigger();
+            TRIGGER(f, "Exit1");
         else
-            QTest::mouseClick(f->ipExit, Qt::LeftButton, {}, QPoint(5, 5));
+            CLICK(f, "ipExit");
         QVERIFY(!f->isVisible());
         QVERIFY(read("config.ini").contains(QString::fromLatin1(width)));
     }
@@ -479,15 +534,22 @@ private slots:
     void aboutBoxOpensTheHomePage()
     {
         TForm1 *f = start();
-        TAboutBox *about = f->AboutBox();
+        TAboutBox *about = m_block->windows().AboutBox;
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        about->lblHomeClick();
+        bool shown = false;
+        QTimer::singleShot(0, about, [&] {
+            shown = about->isVisible();
+            Drive::click(about, "lblHome", __FILE__, __LINE__);
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+        TRIGGER(f, "miAbout");
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QVERIFY(shown);
+        QVERIFY(!about->isVisible());
+        QCOMPARE(about->result(), int(QDialog::Accepted));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(VELVARO_HOME_PAGE))});
         QCOMPARE(about->windowTitle(), QStringLiteral("バージョン情報"));
-        QTimer::singleShot(0, about, [about] { QTest::keyClick(about, Qt::Key_Return); });
-        QCOMPARE(about->exec(), int(QDialog::Accepted));
     }
 
     void themes_data()
@@ -504,30 +566,30 @@ private slots:
         // with both panels hidden, through "更新".
         put("config.ini", "[VIEW]\r\nTHEME=1\r\n");
         TForm1 *f = start();
-        TfmStatus *dialog = f->fmStatus();
+        TfmStatus *dialog = m_block->windows().fmStatus;
         QTimer::singleShot(0, dialog, [&] {
             dialog->cbThema->setCurrentIndex(theme);
             dialog->chIcon->setChecked(true);
             dialog->chInfo->setChecked(true);
             dialog->Button1->click();
         });
-        f->miConfig->trigger();
+        TRIGGER(f, "miConfig");
         const QPalette system = QApplication::palette();
         const QColor P = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Button);
         const QColor T = theme == 0 ? QColor(192, 192, 192) : system.color(QPalette::WindowText);
         const QColor B = theme == 0 ? QColor(Qt::black) : system.color(QPalette::Base);
-        for (Panel *p : {f->pnlHead, f->pnlCount, f->pnlButton, f->pnlMsg}) {
+        for (Panel *p : {panel("pnlHead"), panel("pnlCount"), panel("pnlButton"), panel("pnlMsg")}) {
             QCOMPARE(p->Color(), P);
             QCOMPARE(p->FontColor(), T);
         }
-        QCOMPARE(f->SG->Color(), B);
-        QCOMPARE(f->SG->FontColor(), T);
-        QCOMPARE(f->lvItem->palette().color(QPalette::Base), B);
-        QCOMPARE(f->ipExit->Additions()->LeaveColor(), T);
-        QCOMPARE(f->ipExit->Additions()->EnterColor(), QColor(0, 255, 0));
-        QCOMPARE(f->SG->FixedColor(), QColor(0, 128, 0));
-        QVERIFY(f->pnlButton->isHidden());
-        QVERIFY(f->pnlMsg->isHidden());
+        QCOMPARE(grid()->Color(), B);
+        QCOMPARE(grid()->FontColor(), T);
+        QCOMPARE(pages()->palette().color(QPalette::Base), B);
+        QCOMPARE(button("ipExit")->Additions()->LeaveColor(), T);
+        QCOMPARE(button("ipExit")->Additions()->EnterColor(), QColor(0, 255, 0));
+        QCOMPARE(grid()->FixedColor(), QColor(0, 128, 0));
+        QVERIFY(panel("pnlButton")->isHidden());
+        QVERIFY(panel("pnlMsg")->isHidden());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "components/StringGridEx.h"
+#include "support/Drive.h"
 #include "support/TestFiles.h"
 #include "common/TextCodec.h"
 #include "shell/untMain.h"
@@ -88,7 +89,8 @@ private slots:
 
 private:
     TForm1 *form() const { return m_block->windows().Form1; }
-    TStringGridEx *grid() const { return form()->SG; }
+    TStringGridEx *grid() const { return CONTROL(TStringGridEx, form(), "SG"); }
+    QListWidget *pageList() const { return CONTROL(QListWidget, form(), "lvItem"); }
     // Rows of the proxies with "匿名" or the given type texts in column 2.
     void fill(const QStringList &proxies, int currentRow, const QStringList &types = {});
     // The texts of the prompts shown so far.
@@ -120,7 +122,7 @@ void TestProxyCommands::initTestCase()
               "C05=0,empty list\r\nU05=http://127.0.0.1:9/base[]\r\n");
     Prompts::setHook([this](const Prompts::Request &r) {
         const QCursor *c = QApplication::overrideCursor();
-        m_shown.append({r, m_block && form() ? form()->statusText(0) : QString(), c && c->shape() == Qt::WaitCursor});
+        m_shown.append({r, m_block && form() ? Drive::text(form(), "SBPanel0") : QString(), c && c->shape() == Qt::WaitCursor});
         Prompts::Reply reply;
         if (r.kind == Prompts::Kind::SaveFile)
             reply.fileName = m_saveAnswer;
@@ -130,9 +132,8 @@ void TestProxyCommands::initTestCase()
     QVERIFY2(m_block->start(QStringLiteral(SPLITTER_LIBRARY)), qPrintable(m_block->error()));
     QVERIFY(form());
     // A proxy source, so the proxy-only commands are enabled.
-    form()->cbSite->setCurrentIndex(1);
-    form()->cbSiteChange();
-    QVERIFY(form()->miSpeed->isEnabled());
+    Drive::choose(CONTROL(QComboBox, form(), "cbSite"), 1);
+    QVERIFY(CONTROL(QAction, form(), "miSpeed")->isEnabled());
 
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
@@ -143,7 +144,7 @@ void TestProxyCommands::init()
     m_shown.clear();
     m_sink.urls.clear();
     m_saveAnswer.clear();
-    form()->setStatusText(0, QStringLiteral(" 完了"));
+    CONTROL(QLabel, form(), "SBPanel0")->setText(QStringLiteral(" 完了"));
 }
 
 void TestProxyCommands::cleanupTestCase()
@@ -208,7 +209,7 @@ void TestProxyCommands::responseTime()
     cell.replace(QStringLiteral("%CLOSED%"), QString::number(closed));
     fill({QStringLiteral("192.0.2.1:1"), cell, QStringLiteral("192.0.2.3:3")}, 2);
 
-    form()->miSpeed->trigger();
+    TRIGGER(form(), "miSpeed");
 
     // The answer comes when the connection is made or has failed.
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 30000);
@@ -227,7 +228,7 @@ void TestProxyCommands::responseTime()
         QCOMPARE(s.status, QStringLiteral(" レスポンスを測定しています...."));
         QVERIFY(s.waitCursor);
     }
-    QCOMPARE(form()->statusText(0), QString());
+    QCOMPARE(Drive::text(form(), "SBPanel0"), QString());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -239,8 +240,8 @@ void TestProxyCommands::systemProxy()
 
     // Set through the pop-up item; the item that carries the logic is hidden.
     fill({QStringLiteral("127.0.0.1:8080"), QStringLiteral(" 127.0.0.2:3128\t")}, 2);
-    QVERIFY(!form()->IEProxyE1->isVisible());
-    form()->IEProxyE2->trigger();
+    QVERIFY(!CONTROL(QAction, form(), "IEProxyE1")->isVisible());
+    TRIGGER(form(), "IEProxyE2");
     QCOMPARE(texts(), QStringList{QStringLiteral("プロキシに設定しました！(*^_^*)")});
     QCOMPARE(m_shown.first().request.buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(gsettings(root, QStringLiteral("mode")), QStringLiteral("'manual'"));
@@ -251,7 +252,7 @@ void TestProxyCommands::systemProxy()
 
     // Switching off works with an empty grid and keeps the address.
     fill({}, 0);
-    form()->IEProxyD1->trigger();
+    TRIGGER(form(), "IEProxyD1");
     QCOMPARE(texts().last(), QStringLiteral("プロキシの設定を解除しました！(*^_^*)"));
     QCOMPARE(gsettings(root, QStringLiteral("mode")), QStringLiteral("'none'"));
     QCOMPARE(gsettings(http, QStringLiteral("host")), QStringLiteral("'127.0.0.2'"));
@@ -260,7 +261,7 @@ void TestProxyCommands::systemProxy()
 
     // Another row.
     fill({QStringLiteral("127.0.0.1:8080"), QStringLiteral("127.0.0.2:3128")}, 1);
-    form()->IEProxyE2->trigger();
+    TRIGGER(form(), "IEProxyE2");
     QCOMPARE(texts().last(), QStringLiteral("プロキシに設定しました！(*^_^*)"));
     QCOMPARE(gsettings(root, QStringLiteral("mode")), QStringLiteral("'manual'"));
     QCOMPARE(gsettings(http, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
@@ -282,13 +283,13 @@ void TestProxyCommands::systemProxyRefused()
     QFETCH(QString, cell);
     QFETCH(QString, expected);
     fill({QStringLiteral("127.0.0.9:9999")}, 1);
-    form()->IEProxyE1->trigger();
+    TRIGGER(form(), "IEProxyE2");
     const QString before = gsettings(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host"));
     QCOMPARE(before, QStringLiteral("'127.0.0.9'"));
 
     fill({QStringLiteral("127.0.0.1:1"), cell}, 2);
     m_shown.clear();
-    form()->IEProxyE2->trigger();
+    TRIGGER(form(), "IEProxyE2");
     QCOMPARE(texts(), QStringList{expected});
     QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host")), before);
 }
@@ -298,7 +299,7 @@ void TestProxyCommands::socksRow()
 {
     fill({QStringLiteral("127.0.0.1:8080"), QStringLiteral("127.0.0.1:1080")}, 2,
          {QStringLiteral("匿名"), QStringLiteral("Socks5")});
-    form()->IEProxyE2->trigger();
+    TRIGGER(form(), "IEProxyE2");
     QCOMPARE(texts(), QStringList{QStringLiteral("プロキシに設定しました！(*^_^*)")});
     QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")), QStringLiteral("'manual'"));
     QCOMPARE(gsettings(QStringLiteral("org.gnome.system.proxy.socks"), QStringLiteral("host")),
@@ -312,7 +313,7 @@ void TestProxyCommands::socksRow()
     // fall-back whenever it picks that row.
     const QString path = QDir::current().filePath(QStringLiteral("socks.pac"));
     m_saveAnswer = path;
-    form()->miSavePac->trigger();
+    TRIGGER(form(), "miSavePac");
     QCOMPARE(texts().last(), path + QStringLiteral(" を出力しました。"));
     const QJsonArray answers = QJsonDocument::fromJson(
         output(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELVARO_PAC_EVAL), path, QStringLiteral("200")})
@@ -333,7 +334,7 @@ void TestProxyCommands::pacExport()
     writeFile(path, QByteArray(5000, 'x'));
 
     // Cancelled: nothing written, nothing said.
-    form()->miSavePac->trigger();
+    TRIGGER(form(), "miSavePac");
     QCOMPARE(m_shown.size(), 1);
     const Prompts::Request &dialog = m_shown.first().request;
     QCOMPARE(dialog.kind, Prompts::Kind::SaveFile);
@@ -346,7 +347,7 @@ void TestProxyCommands::pacExport()
 
     // The existing file is replaced without a question.
     m_saveAnswer = path;
-    form()->miSavePac->trigger();
+    TRIGGER(form(), "miSavePac");
     QCOMPARE(texts().last(), path + QStringLiteral(" を出力しました。"));
     QCOMPARE(m_shown.size(), 3);
     QCOMPARE(readFile(path),
@@ -357,7 +358,7 @@ void TestProxyCommands::pacExport()
     // A file that cannot be written reaches the error box; no completion text.
     m_shown.clear();
     m_saveAnswer = QDir::current().filePath(QStringLiteral("no-such-folder/out.pac"));
-    form()->miSavePac->trigger();
+    TRIGGER(form(), "miSavePac");
     QCOMPARE(m_shown.size(), 2);
     QCOMPARE(m_shown.last().request.kind, Prompts::Kind::Error);
     QCOMPARE(m_shown.last().request.text, m_saveAnswer + QStringLiteral(" に書き込めません"));
@@ -369,11 +370,11 @@ void TestProxyCommands::listExportAndClipboard()
     fill({QStringLiteral("127.0.0.1:8080"), QString(), QStringLiteral("日本.example:3128"),
           QStringLiteral(" 127.0.0.3:80 ")}, 3);
 
-    form()->N7->trigger();
+    TRIGGER(form(), "N7");
     QCOMPARE(texts().last(), QStringLiteral("クリップボードにコピーしました。"));
     QCOMPARE(clipboard->text(), QStringLiteral("日本.example:3128"));
 
-    form()->L1->trigger();
+    TRIGGER(form(), "L1");
     QCOMPARE(texts().last(), QStringLiteral("クリップボードに一覧をコピーしました。"));
     const QString list = QStringLiteral("127.0.0.1:8080\r\n日本.example:3128\r\n 127.0.0.3:80 \r\n");
     QCOMPARE(clipboard->text(), list);
@@ -382,7 +383,7 @@ void TestProxyCommands::listExportAndClipboard()
     writeFile(path, QByteArray(5000, 'x'));
     m_saveAnswer = path;
     m_shown.clear();
-    form()->miListSave->trigger();
+    TRIGGER(form(), "miListSave");
     QCOMPARE(m_shown.size(), 2);
     const Prompts::Request &dialog = m_shown.first().request;
     QCOMPARE(dialog.title, QStringLiteral("リストのファイル出力"));
@@ -402,12 +403,12 @@ void TestProxyCommands::emptyGrid()
     clipboard->setText(QStringLiteral("untouched"));
     // Whatever row is current, an empty first row means no list.
     fill({QString(), QStringLiteral("127.0.0.1:80")}, 2);
-    form()->miSpeed->trigger();
-    form()->L1->trigger();
-    form()->miListSave->trigger();
-    form()->miSavePac->trigger();
+    TRIGGER(form(), "miSpeed");
+    TRIGGER(form(), "L1");
+    TRIGGER(form(), "miListSave");
+    TRIGGER(form(), "miSavePac");
     fill({QStringLiteral("127.0.0.1:80"), QString()}, 2);
-    form()->N7->trigger();
+    TRIGGER(form(), "N7");
     QCOMPARE(texts(), (QStringList{QStringLiteral("プロキシが選択されていません。"),
                                    QStringLiteral("コピーする情報がありません。"),
                                    QStringLiteral("出力する情報がありません。"),
@@ -422,24 +423,24 @@ void TestProxyCommands::emptyGrid()
 
 void TestProxyCommands::browserHandOff()
 {
-    form()->miKakunin_kun->trigger();
-    form()->miShindan_kun->trigger();
+    TRIGGER(form(), "miKakunin_kun");
+    TRIGGER(form(), "miShindan_kun");
     QCOMPARE(m_sink.urls, (QList<QUrl>{QUrl(QStringLiteral(VELVARO_CHECKER_URL_1)),
                                        QUrl(QStringLiteral(VELVARO_CHECKER_URL_2))}));
 
-    QCOMPARE(form()->lvItem->count(), 5);
+    QCOMPARE(pageList()->count(), 5);
 
     // No page selected: nothing.
     m_sink.urls.clear();
-    form()->lvItem->clearSelection();
-    form()->miCallPage->trigger();
+    pageList()->clearSelection();
+    TRIGGER(form(), "miCallPage");
     QVERIFY(m_sink.urls.isEmpty());
 
     // Pages 1 to 5: first part, plain address, two addresses that are not
     // web pages and are never handed on, the base of an empty part list.
     for (int i = 0; i < 5; ++i) {
-        form()->lvItem->setCurrentRow(i);
-        form()->miCallPage->trigger();
+        pageList()->setCurrentRow(i);
+        TRIGGER(form(), "miCallPage");
     }
     QCOMPARE(m_sink.urls, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/list?p=a")),
                                        QUrl(QStringLiteral("https://127.0.0.1:9/plain.html")),

@@ -9,6 +9,7 @@
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 #include "shell/untMain.h"
+#include "support/Drive.h"
 #include "support/RefreshWait.h"
 
 #include <QComboBox>
@@ -84,25 +85,23 @@ void TestRefreshSplits::start(const QString &address)
     m_block = std::make_unique<ProgramBlock>();
     QVERIFY2(m_block->start(QStringLiteral(SPLITS_LIBRARY)), qPrintable(m_block->error()));
     m_prompts.clear();
-    form()->cbSite->setCurrentIndex(0);
-    form()->cbSiteChange();
-    form()->lvItem->setCurrentRow(0);
+    CONTROL(QListWidget, form(), "lvItem")->setCurrentRow(0);
 }
 
 void TestRefreshSplits::singlePage()
 {
     start(m_server.url(QStringLiteral("/one")));
-    runRefresh(form(), [this] { form()->lvItemDblClick(); });
+    runRefresh(form(), [this] { TRIGGER(form(), "miUpdate"); });
     QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
-    QCOMPARE(form()->SG->RowCount(), 4);
-    QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("10.1.0.1:8080"));
-    QCOMPARE(form()->SG->Cells(1, 3), QStringLiteral("10.1.0.3:80"));
+    QCOMPARE(CONTROL(TStringGridEx, form(), "SG")->RowCount(), 4);
+    QCOMPARE(CONTROL(TStringGridEx, form(), "SG")->Cells(1, 1), QStringLiteral("10.1.0.1:8080"));
+    QCOMPARE(CONTROL(TStringGridEx, form(), "SG")->Cells(1, 3), QStringLiteral("10.1.0.3:80"));
 }
 
 void TestRefreshSplits::multiPart()
 {
     start(m_server.url(QStringLiteral("/part/[a,b]")));
-    runRefresh(form(), [this] { form()->lvItemDblClick(); });
+    runRefresh(form(), [this] { TRIGGER(form(), "miUpdate"); });
     QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
     const QList<QByteArray> lines = TextFile::readRawLines(QStringLiteral("cache/0001.tmp"));
     QCOMPARE(lines.size(), 5);  // heading, three rows, closing line
@@ -110,7 +109,7 @@ void TestRefreshSplits::multiPart()
         QVERIFY2(lines.at(i).startsWith(QByteArray::number(i) + '\t'), lines.at(i));
     QVERIFY(lines.at(3).contains("10.2.0.3"));
     QVERIFY(lines.at(4).isEmpty());
-    QCOMPARE(form()->SG->RowCount(), 4);
+    QCOMPARE(CONTROL(TStringGridEx, form(), "SG")->RowCount(), 4);
 }
 
 QTEST_MAIN(TestRefreshSplits)

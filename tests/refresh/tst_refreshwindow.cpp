@@ -8,6 +8,7 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "components/StringGridEx.h"
+#include "support/Drive.h"
 #include "support/RefreshWait.h"
 #include "support/TestFiles.h"
 #include "common/TextCodec.h"
@@ -73,6 +74,13 @@ private:
     // Writes the catalogue and starts the program in the temporary folder.
     void start(const QString &siteIni, int timeoutMs = 3000);
     void select(int site, int page);
+    int selectedPageId() const;
+    // Double-clicks the selected page, as the mouse does.
+    void doubleClickSelected();
+    QListWidget *list() const { return CONTROL(QListWidget, form(), "lvItem"); }
+    TStringGridEx *grid() const { return CONTROL(TStringGridEx, form(), "SG"); }
+    QString status() const { return Drive::text(form(), "SBPanel0"); }
+    QString title() const { return Drive::text(form(), "lblTitle"); }
     QString url(const QString &path) const { return m_server.url(path); }
     TForm1 *form() const { return m_block->windows().Form1; }
     QStringList promptTexts() const;
@@ -141,12 +149,25 @@ void TestRefreshWindow::start(const QString &siteIni, int timeoutMs)
 
 void TestRefreshWindow::select(int site, int page)
 {
-    if (form()->cbSite->currentIndex() != site) {
-        form()->cbSite->setCurrentIndex(site);
-        form()->cbSiteChange();
-    }
-    form()->lvItem->setCurrentRow(page);
-    QCOMPARE(form()->selectedPageId(), site * 100 + page + 1);
+    QComboBox *sites = CONTROL(QComboBox, form(), "cbSite");
+    if (sites->currentIndex() != site)
+        Drive::choose(sites, site);
+    QCOMPARE(sites->currentIndex(), site);
+    list()->setCurrentRow(page);
+    QCOMPARE(selectedPageId(), site * 100 + page + 1);
+}
+
+int TestRefreshWindow::selectedPageId() const
+{
+    const QList<QListWidgetItem *> selected = list()->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    return CONTROL(QComboBox, form(), "cbSite")->currentIndex() * 100 + list()->row(selected.first()) + 1;
+}
+
+void TestRefreshWindow::doubleClickSelected()
+{
+    Drive::doubleClickItem(list(), list()->currentRow());
 }
 
 void TestRefreshWindow::refresh(const std::function<void()> &trigger)
@@ -156,10 +177,10 @@ void TestRefreshWindow::refresh(const std::function<void()> &trigger)
 
 bool TestRefreshWindow::pageListHeld()
 {
-    const QList<QListWidgetItem *> before = form()->lvItem->selectedItems();
-    QWidget *view = form()->lvItem->viewport();
+    const QList<QListWidgetItem *> before = list()->selectedItems();
+    QWidget *view = list()->viewport();
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() - 2));
-    return form()->lvItem->selectedItems() == before && !before.isEmpty();
+    return list()->selectedItems() == before && !before.isEmpty();
 }
 
 QStringList TestRefreshWindow::promptTexts() const
@@ -180,16 +201,16 @@ void TestRefreshWindow::singlePage()
     bool busyWhileWaiting = false;
     bool hourglass = false;
     m_server.onRequest = [&](const QByteArray &) {
-        statusWhileWaiting = form()->statusText(0);
+        statusWhileWaiting = status();
         busyWhileWaiting = pageListHeld();
         hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     };
-    refresh([&] { form()->lvItemDblClick(); });
+    refresh([&] { TRIGGER(form(), "miUpdate"); });
 
     QCOMPARE(statusWhileWaiting, QStringLiteral(" 日本サイト から情報を取得しています...."));
     QVERIFY(busyWhileWaiting);
     QVERIFY(hourglass);
-    QCOMPARE(form()->statusText(0), QStringLiteral(" 完了"));
+    QCOMPARE(status(), QStringLiteral(" 完了"));
     QVERIFY(!pageListHeld());
     QVERIFY(m_prompts.isEmpty());
     // The splitter got the page byte for byte.
@@ -198,8 +219,8 @@ void TestRefreshWindow::singlePage()
     // A single page's table is the splitter's own, never renumbered.
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")),
              QByteArray("Rank\tProxy\tNote\r\n1\t10.0.0.1:8080\tone\r\n2\t10.0.0.2:3128\ttwo\r\n\r\n"));
-    QCOMPARE(form()->SG->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
-    QCOMPARE(form()->lblTitle->text(), QStringLiteral("最初のページ -- 2 件"));
+    QCOMPARE(grid()->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
+    QCOMPARE(title(), QStringLiteral("最初のページ -- 2 件"));
 }
 
 void TestRefreshWindow::multiPartMergedAndRenumbered()
@@ -215,9 +236,9 @@ void TestRefreshWindow::multiPartMergedAndRenumbered()
     select(0, 0);
 
     QStringList statuses;
-    m_server.onRequest = [&](const QByteArray &) { statuses.append(form()->statusText(0)); };
+    m_server.onRequest = [&](const QByteArray &) { statuses.append(status()); };
     m_server.serve("/list/b", part("<!--other-heading-->\nraw \nproxy 10.0.0.3:3 b1\n"));
-    refresh([&] { form()->miUpdateClick(); });
+    refresh([&] { TRIGGER(form(), "miUpdate"); });
 
     QCOMPARE(m_server.targets, (QList<QByteArray>{"/list/a", "/list/b", "/list/c,d"}));
     QCOMPARE(statuses, (QStringList{QStringLiteral(" 分割 から情報を取得しています.... (1 of 3)"),
@@ -230,9 +251,9 @@ void TestRefreshWindow::multiPartMergedAndRenumbered()
     const QStringList left = QDir(QStringLiteral("cache")).entryList(QDir::Files);
     QCOMPARE(left.filter(QStringLiteral(".tmp")), QStringList{QStringLiteral("0001.tmp")});
     QVERIFY(!left.contains(QStringLiteral("0001.bak")));
-    QCOMPARE(form()->SG->RowCount(), 5);
-    QCOMPARE(form()->SG->Cells(1, 4), QStringLiteral("10.0.0.4:4"));
-    QCOMPARE(form()->statusText(0), QStringLiteral(" 完了"));
+    QCOMPARE(grid()->RowCount(), 5);
+    QCOMPARE(grid()->Cells(1, 4), QStringLiteral("10.0.0.4:4"));
+    QCOMPARE(status(), QStringLiteral(" 完了"));
 }
 
 void TestRefreshWindow::multiPartFailureKeepsEarlierTable()
@@ -244,7 +265,7 @@ void TestRefreshWindow::multiPartFailureKeepsEarlierTable()
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    refresh([&] { form()->lvItemDblClick(); });
+    refresh([&] { doubleClickSelected(); });
 
     QCOMPARE(m_server.targets, (QList<QByteArray>{"/m/a", "/m/b"}));
     QCOMPARE(m_prompts.size(), 1);
@@ -254,8 +275,8 @@ void TestRefreshWindow::multiPartFailureKeepsEarlierTable()
     QVERIFY(m_prompts.first().text.size() > QStringLiteral("通信エラーが発生しました。\r").size());
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
     QVERIFY(!QFile::exists(QStringLiteral("cache/0001.bak")));
-    QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("192.0.2.1:80"));
-    QCOMPARE(form()->statusText(0), QStringLiteral(" 完了"));
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("192.0.2.1:80"));
+    QCOMPARE(status(), QStringLiteral(" 完了"));
 }
 
 void TestRefreshWindow::splitterOutcomes_data()
@@ -289,7 +310,7 @@ void TestRefreshWindow::splitterOutcomes()
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    refresh([&] { form()->lvItemDblClick(); });
+    refresh([&] { doubleClickSelected(); });
 
     QCOMPARE(promptTexts(), prompts);
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), table);
@@ -334,13 +355,13 @@ void TestRefreshWindow::badInput()
     writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
     select(0, 0);
 
-    refresh([&] { form()->lvItemDblClick(); });
+    refresh([&] { doubleClickSelected(); });
 
     QCOMPARE(m_server.targets, fetched);
     QCOMPARE(m_prompts.size(), 1);
     QVERIFY2(m_prompts.first().text.startsWith(message), qPrintable(m_prompts.first().text));
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
-    QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("192.0.2.1:80"));
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("192.0.2.1:80"));
 }
 
 void TestRefreshWindow::openPageFetches()
@@ -348,10 +369,10 @@ void TestRefreshWindow::openPageFetches()
     m_server.serve("/first", "proxy 10.0.0.7:7 seven\n");
     start(QStringLiteral("[SITE00]\r\nNAME=n\r\nPAGE=1\r\nC01=0,p\r\nU01=%1\r\n").arg(url("/first")));
     select(0, 0);
-    refresh([&] { form()->lvItemClick(); });
+    refresh([&] { Drive::clickItem(list(), 0); });
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？")});
     QCOMPARE(m_server.targets, QList<QByteArray>{"/first"});
-    QCOMPARE(form()->SG->Cells(1, 1), QStringLiteral("10.0.0.7:7"));
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.7:7"));
 }
 
 void TestRefreshWindow::updateAll_data()
@@ -394,14 +415,21 @@ void TestRefreshWindow::updateAll()
     m_server.serve("/u/reset", HttpFixture::special(HttpFixture::Mode::Cut, QByteArray(4000, 'r')));
     start(siteIni);
     select(0, 0);
-    const QString titleBefore = form()->lblTitle->text();
+    const QString titleBefore = title();
 
-    // The bar counts the pages done, in order.
+    // The bar counts the pages done, in order, beside the local address,
+    // which keeps its panel.
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+    const auto *address = form()->findChild<QLabel *>(QStringLiteral("SBPanel1"));
+    const QRect addressPanel = address->geometry();
     QList<int> progress;
+    QList<QRect> addressPanels;
     auto *job = form()->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
     connect(job, &RefreshJob::pageFinished, this, [&] {
-        auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
+        auto *bar = form()->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
         progress.append(bar && bar->isVisibleTo(form()) ? bar->value() : -1);
+        addressPanels.append(bar && bar->geometry().intersects(address->geometry()) ? QRect() : address->geometry());
     });
     // The update of all pages does not hold the page list.
     bool busy = false;
@@ -410,7 +438,7 @@ void TestRefreshWindow::updateAll()
             busy = true;
         select(0, 0);
     };
-    refresh([&] { form()->guard([&] { form()->ipAllUpdClick(); }); });
+    refresh([&] { CLICK(form(), "ipAllUpd"); });
     disconnect(job, &RefreshJob::pageFinished, this, nullptr);
 
     QCOMPARE(m_server.targets.size(), requests);
@@ -423,11 +451,12 @@ void TestRefreshWindow::updateAll()
     for (int i = 1; i <= requests; ++i)
         expectedProgress.append(i);
     QCOMPARE(progress, expectedProgress);
-    auto *bar = form()->SB->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
+    QCOMPARE(addressPanels, QList<QRect>(requests, addressPanel));
+    auto *bar = form()->findChild<QProgressBar *>(QStringLiteral("pbAllUpd"));
     QVERIFY(!bar || !bar->isVisibleTo(form()));
     QVERIFY(!busy);
-    QCOMPARE(form()->lblTitle->text(), titleBefore);
-    QCOMPARE(form()->selectedPageId(), 1);
+    QCOMPARE(title(), titleBefore);
+    QCOMPARE(selectedPageId(), 1);
 }
 
 void TestRefreshWindow::updateAllStopsAtBadPageCount()
@@ -435,7 +464,7 @@ void TestRefreshWindow::updateAllStopsAtBadPageCount()
     m_server.serve("/u/1", "proxy 10.0.1.1:1 x\n");
     start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nPAGE=zwei\r\n")
               .arg(url("/u/1")));
-    refresh([&] { form()->guard([&] { form()->ipAllUpdClick(); }); });
+    refresh([&] { CLICK(form(), "ipAllUpd"); });
     QCOMPARE(m_server.targets, QList<QByteArray>{"/u/1"});
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("'zwei' は整数ではありません")});
     QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
@@ -455,14 +484,13 @@ void TestRefreshWindow::secondRefreshEndsAtOnce()
         if (target != "/slow" || nested++)
             return;
         // Every refresh command while the first one waits does nothing.
-        form()->ipAllUpdClick();
+        CLICK(form(), "ipAllUpd");
         select(0, 1);
-        form()->lvItemDblClick();
-        form()->miUpdateClick();
-        form()->lvItemClick();   // a page never fetched is not offered
-        form()->auth_sClick();
+        Drive::doubleClickItem(list(), 1);   // a page never fetched is not offered either
+        TRIGGER(form(), "miUpdate");
+        TRIGGER(form(), "auth_s");
     };
-    refresh([&] { form()->ipAllUpdClick(); });
+    refresh([&] { CLICK(form(), "ipAllUpd"); });
     QList<QByteArray> targets = m_server.targets;
     std::sort(targets.begin(), targets.end());
     QCOMPARE(targets, (QList<QByteArray>{"/other", "/slow"}));
@@ -485,7 +513,7 @@ void TestRefreshWindow::closeWhileDownloadWaits()
     };
     QElapsedTimer clock;
     clock.start();
-    refresh([&] { form()->lvItemDblClick(); });
+    refresh([&] { doubleClickSelected(); });
 
     // Ended by the close, long before the time-out.
     QVERIFY2(clock.elapsed() < 2500, QByteArray::number(clock.elapsed()));
@@ -515,9 +543,9 @@ void TestRefreshWindow::textFileList()
     writeFile(QStringLiteral("list.txt"), file);
     m_chosenFile = QDir::current().absoluteFilePath(QStringLiteral("list.txt"));
     select(0, 1);
-    const QString gridBefore = form()->SG->Cells(1, 1);
+    const QString gridBefore = grid()->Cells(1, 1);
 
-    form()->auth_sClick();
+    TRIGGER(form(), "auth_s");
 
     QCOMPARE(m_prompts.size(), 2);
     QCOMPARE(m_prompts.at(0).kind, Prompts::Kind::OpenFile);
@@ -526,7 +554,7 @@ void TestRefreshWindow::textFileList()
     QCOMPARE(m_prompts.at(1).kind, Prompts::Kind::Plain);
     QCOMPARE(m_prompts.at(1).text, QStringLiteral("ファイルのダイアログ表示"));
     QCOMPARE(readFile(QStringLiteral("cache/split-input-0002.bin")), received);
-    QCOMPARE(form()->SG->Cells(1, 1), gridBefore);
+    QCOMPARE(grid()->Cells(1, 1), gridBefore);
 }
 
 void TestRefreshWindow::textFileListRefusedElsewhere()
@@ -534,18 +562,18 @@ void TestRefreshWindow::textFileListRefusedElsewhere()
     start(QStringLiteral("[SITE00]\r\nPAGE=2\r\nC01=0,a\r\nC02=0,b\r\n[SITE01]\r\nPAGE=2\r\nC01=0,a\r\nC02=0,b\r\n"));
     const QString refused = QStringLiteral("このページでは利用できません");
 
-    form()->lvItem->clearSelection();
-    form()->auth_sClick();
+    list()->clearSelection();
+    TRIGGER(form(), "auth_s");
     select(0, 0);
-    form()->auth_sClick();
+    TRIGGER(form(), "auth_s");
     select(1, 1);
-    form()->auth_sClick();
+    TRIGGER(form(), "auth_s");
     QCOMPARE(promptTexts(), QStringList(3, refused));
 
     // Cancelling the dialog shows nothing and hands nothing over.
     m_prompts.clear();
     select(0, 1);
-    form()->auth_sClick();
+    TRIGGER(form(), "auth_s");
     QCOMPARE(m_prompts.size(), 1);
     QCOMPARE(m_prompts.first().kind, Prompts::Kind::OpenFile);
     QVERIFY(!QFile::exists(QStringLiteral("cache/split-input-0002.bin")));
@@ -553,7 +581,7 @@ void TestRefreshWindow::textFileListRefusedElsewhere()
     // A file that cannot be read: the standard error, the splitter not called.
     m_prompts.clear();
     m_chosenFile = QDir::current().absoluteFilePath(QStringLiteral("gone.txt"));
-    form()->guard([&] { form()->auth_sClick(); });
+    TRIGGER(form(), "auth_s");
     QCOMPARE(m_prompts.size(), 2);
     QCOMPARE(m_prompts.at(1).kind, Prompts::Kind::Error);
     QVERIFY(m_prompts.at(1).text.contains(QStringLiteral("gone.txt")));

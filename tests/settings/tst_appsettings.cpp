@@ -77,6 +77,40 @@ private slots:
         QCOMPARE(loaded.settings.hideInfo, hideInfo);
     }
 
+    // The check settings are read leniently, whatever stopped the strict keys.
+    void checkSection_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("judge");
+        QTest::addColumn<int>("concurrency");
+        QTest::addColumn<int>("connect");
+        QTest::addColumn<int>("total");
+        const QString def = QStringLiteral(VELVARO_JUDGE_URL);
+        QTest::newRow("no section: defaults") << QByteArray() << def << 1000 << 3000 << 10000;
+        QTest::newRow("all set") << QByteArray("[CHECK]\r\nJUDGE=http://j/\r\nCONCURRENCY=4096\r\nCONNECT=500\r\nTOTAL=900\r\n")
+                                 << "http://j/" << 4096 << 500 << 900;
+        QTest::newRow("no judge") << QByteArray("[CHECK]\r\nJUDGE=\r\n") << QString() << 1000 << 3000 << 10000;
+        QTest::newRow("out of range, not numbers") << QByteArray("[CHECK]\r\nCONCURRENCY=5000\r\nCONNECT=x\r\nTOTAL=0\r\n")
+                                                   << def << 1000 << 3000 << 10000;
+        QTest::newRow("after a bad strict key") << QByteArray("[FORM]\r\nTOP=x\r\n[CHECK]\r\nCONCURRENCY=7\r\n")
+                                                << def << 7 << 3000 << 10000;
+    }
+
+    void checkSection()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, judge);
+        QFETCH(int, concurrency);
+        QFETCH(int, connect);
+        QFETCH(int, total);
+        writeFile(path(), config);
+        const AppSettings s = AppSettings::load(path(), AppSettings()).settings;
+        QCOMPARE(s.judgeUrl, judge);
+        QCOMPARE(s.checkConcurrency, concurrency);
+        QCOMPARE(s.checkConnectMs, connect);
+        QCOMPARE(s.checkTotalMs, total);
+    }
+
     void saveWritesEveryKeyAndKeepsTheRest()
     {
         // A line that does not survive decoding (0xED40) and other sections stay byte for byte.
@@ -90,6 +124,8 @@ private slots:
         s.mailSign = QStringLiteral("a^b");
         s.timeoutMs = 12300;
         s.proxyAddr = QStringLiteral("10.0.0.1:8080");
+        s.judgeUrl = QStringLiteral("http://127.0.0.5:8000/env");
+        s.checkConcurrency = 2000;
         s.save(path());
         QCOMPARE(readFile(path()),
                  QByteArray("; note \xed\x40\r\n[MAIL]\r\nHOST=smtp.\x97\xe1.jp\r\nX=\xed\x40\r\nUSER=\r\nSIGN=a^b\r\n\r\n"
@@ -97,10 +133,27 @@ private slots:
                             "[FORM]\r\nTOP=450\r\nLEFT=403\r\nWIDTH=573\r\nHEIGHT=513\r\n"
                             "[SITE]\r\nSITE=-1\r\nPOS=3\r\nTIMEOUT=12300\r\nLIMIT=300\r\n"
                             "[VIEW]\r\nICON=1\r\nINFO=0\r\nTHEME=-1\r\n"
-                            "[TRAN]\r\nUSE=0\r\nADDR=10.0.0.1:8080\r\n"));
+                            "[TRAN]\r\nUSE=0\r\nADDR=10.0.0.1:8080\r\n"
+                            "[CHECK]\r\nJUDGE=http://127.0.0.5:8000/env\r\nCONCURRENCY=2000\r\nCONNECT=3000\r\nTOTAL=10000\r\n"));
         const AppSettings::Loaded back = AppSettings::load(path(), AppSettings());
         QVERIFY(!back.error);
         QCOMPARE(back.settings, s);
+    }
+
+    // The country database is written once named, and emptied when cleared.
+    void countryDatabaseIsWrittenOnceNamed()
+    {
+        AppSettings s;
+        s.save(path());
+        QVERIFY(!readFile(path()).contains("COUNTRY"));
+        s.countryDb = QStringLiteral("/data/国.mmdb");
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=/data/\x8d\x91.mmdb\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, s.countryDb);
+        s.countryDb.clear();
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, QString());
     }
 
     void failedSaveKeepsTheOldFile()

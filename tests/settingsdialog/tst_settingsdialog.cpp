@@ -8,6 +8,7 @@
 #include "shell/Prompts.h"
 #include "shell/untMain.h"
 #include "shell/untStatus.h"
+#include "support/Drive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,7 +167,7 @@ bool TestSettingsDialog::runDialog(const std::function<void(TfmStatus &)> &drive
             dlg->reject();
     });
     safety.start(10000);
-    form()->miConfig->trigger();
+    Drive::trigger(form(), "miConfig", __FILE__, __LINE__);
     return shown;
 }
 
@@ -338,9 +339,9 @@ void TestSettingsDialog::viewOptionsOnlyAfterUpdate()
     start();
     TForm1 *f = form();
     const QColor system = QApplication::palette().color(QPalette::Button);
-    QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
-    QVERIFY(!f->pnlButton->isHidden());
-    QVERIFY(!f->pnlMsg->isHidden());
+    QCOMPARE(CONTROL(Panel, f, "pnlHead")->Color(), QColor(Qt::black));
+    QVERIFY(!CONTROL(Panel, f, "pnlButton")->isHidden());
+    QVERIFY(!CONTROL(Panel, f, "pnlMsg")->isHidden());
 
     QVERIFY(runDialog(
         [](TfmStatus &d) {
@@ -352,9 +353,9 @@ void TestSettingsDialog::viewOptionsOnlyAfterUpdate()
         way));
     QCOMPARE(f->settings().theme, 1);
     QCOMPARE(f->settings().hideIconBar, true);
-    QCOMPARE(f->pnlHead->Color(), applied ? system : QColor(Qt::black));
-    QCOMPARE(f->pnlButton->isHidden(), applied);
-    QCOMPARE(f->pnlMsg->isHidden(), applied);
+    QCOMPARE(CONTROL(Panel, f, "pnlHead")->Color(), applied ? system : QColor(Qt::black));
+    QCOMPARE(CONTROL(Panel, f, "pnlButton")->isHidden(), applied);
+    QCOMPARE(CONTROL(Panel, f, "pnlMsg")->isHidden(), applied);
 
     // Back to "アングラ" with "更新": black panels again; with nothing
     // selected the colours stay but the panels follow the ticks.
@@ -364,12 +365,12 @@ void TestSettingsDialog::viewOptionsOnlyAfterUpdate()
             QTest::mouseClick(d.chIcon, Qt::LeftButton);
         },
         Close::Update));
-    QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
-    QCOMPARE(f->pnlButton->isHidden(), false);
-    QCOMPARE(f->pnlMsg->isHidden(), true);
+    QCOMPARE(CONTROL(Panel, f, "pnlHead")->Color(), QColor(Qt::black));
+    QCOMPARE(CONTROL(Panel, f, "pnlButton")->isHidden(), false);
+    QCOMPARE(CONTROL(Panel, f, "pnlMsg")->isHidden(), true);
     QVERIFY(runDialog([](TfmStatus &d) { d.cbThema->setCurrentIndex(-1); }, Close::Update));
     QCOMPARE(f->settings().theme, -1);
-    QCOMPARE(f->pnlHead->Color(), QColor(Qt::black));
+    QCOMPARE(CONTROL(Panel, f, "pnlHead")->Color(), QColor(Qt::black));
 }
 
 // --- the time-out spin edit ----------------------------------------------------
@@ -474,7 +475,7 @@ void TestSettingsDialog::reopensOnLastPageAndFromIconBar()
     start();
     TfmStatus *d = dialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("環境設定"));
-    QCOMPARE(d->size(), QSize(425, 241));
+    QCOMPARE(d->size(), QSize(425, 286));
     QCOMPARE(d->minimumSize(), d->maximumSize());
     QCOMPARE(d->PageControl1->tabText(0), QStringLiteral("表示"));
     QCOMPARE(d->PageControl1->tabText(1), QStringLiteral("メール設定"));
@@ -495,7 +496,7 @@ void TestSettingsDialog::reopensOnLastPageAndFromIconBar()
         secondPage = d->isVisible() ? d->PageControl1->currentIndex() : -2;
         d->reject();
     });
-    form()->ipConfigClick();
+    CLICK(form(), "ipConfig");
     QCOMPARE(secondPage, 1);
     QVERIFY(m_prompts.isEmpty());
 }

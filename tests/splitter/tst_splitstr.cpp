@@ -211,6 +211,12 @@ void TestSplitStr::readAsShown_data()
         << ("<style>@media print { .m{display:none} } .n:hover{display:none} div .m{display:none}</style>"
             + cells("<span class=\"m n\">192.0.2.10</span>"))
         << one;
+    QTest::newRow("rules for the screen") << ("<style>@media screen { .s{display:none} }</style>" + cells("192.0.2.<i class=\"s\">9</i>10")) << one;
+    QTest::newRow("hidden cells take no place")
+        << QByteArray("<style>.d{display:none}</style><table><tr><th>IP</th><th>Port</th><th>Type</th></tr>"
+                      "<tr><td>192.0.2.10</td><td class=\"d\">3128</td><td>8080</td><td>HTTP</td></tr>"
+                      "<tr><td style=\"display:none\">192.0.2.99</td><td>192.0.2.11</td><td>8081</td><td>HTTP</td></tr></table>")
+        << QStringList{u"1\t192.0.2.10:8080\t"_s, u"2\t192.0.2.11:8081\t"_s};
     QTest::newRow("data literals in a script")
         << QByteArray("<html><body><p>Loading...</p><script>\n"
                       "var proxies = [{\"ip\":\"192.0.2.10\",\"port\":\"8080\"}, {ip: '192.0.2.11', port: 3128}];\n"

@@ -1,0 +1,374 @@
+#include "shell/ListCheck.h"
+
+#include "components/StringGridEx.h"
+#include "common/AppError.h"
+#include "shell/Named.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+enum Extra { ProtocolCol, ConnectCol, TotalCol, AnonymityCol, ExitCol, StatusCol, ExtraCount };
+
+QString msText(int ms)
+{
+    return ms < 0 ? QString() : QString::number(ms);
+}
+
+}
+
+const QStringList &ListCheck::headings()
+{
+    static const QStringList h{QStringLiteral("プロトコル"), QStringLiteral("接続ms"), QStringLiteral("応答ms"),
+                               QStringLiteral("匿名度"), QStringLiteral("出口アドレス"), QStringLiteral("状態")};
+    return h;
+}
+
+QString ListCheck::statusWord(CheckStatus s)
+{
+    switch (s) {
+    case CheckStatus::Working: return QStringLiteral("稼働");
+    case CheckStatus::Refused: return QStringLiteral("拒否");
+    case CheckStatus::TimedOut: return QStringLiteral("時間切れ");
+    case CheckStatus::NotAProxy: return QStringLiteral("非プロキシ");
+    case CheckStatus::Tampered: return QStringLiteral("改ざん");
+    }
+    return QString();
+}
+
+ListCheck::ListCheck(TStringGridEx *grid, QWidget *parent) : QFrame(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("pnlCheck"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    pbCheck = named(new QProgressBar(this), "pbCheck");
+    pbCheck->setTextVisible(false);
+    pbCheck->setFixedHeight(14);
+    lblCheckCount = named(new QLabel(this), "lblCheckCount");
+    btnCheckCancel = named(new QPushButton(QStringLiteral("中止"), this), "btnCheckCancel");
+    btnCheckCancel->setEnabled(false);
+    chWorkingOnly = named(new QCheckBox(QStringLiteral("稼働のみ表示"), this), "chWorkingOnly");
+    row->addWidget(pbCheck, 1);
+    row->addWidget(lblCheckCount);
+    row->addWidget(btnCheckCancel);
+    row->addWidget(chWorkingOnly);
+    hide();
+
+    connect(btnCheckCancel, &QPushButton::clicked, this, &ListCheck::cancel);
+    connect(chWorkingOnly, &QCheckBox::toggled, this, &ListCheck::applyFilter);
+    connect(&m_run, &ProxyCheckRun::resultsReady, this, &ListCheck::resultsArrived);
+    connect(&m_run, &ProxyCheckRun::progress, this, &ListCheck::showCounts);
+    connect(&m_run, &ProxyCheckRun::finished, this, &ListCheck::finished);
+    m_writer.setMaxThreadCount(1);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListCheck::sortByColumn);
+}
+
+ListCheck::~ListCheck()
+{
+    // Closing the window has ended a run already; here the window is going.
+    m_run.disconnect(this);
+    m_run.cancel();
+    m_writer.waitForDone();
+}
+
+void ListCheck::waitForSaved()
+{
+    m_writer.waitForDone();
+}
+
+const CheckResultTable *ListCheck::shownResults() const
+{
+    return m_shownPage == m_runPage && m_runPage >= 0 ? &m_runResults : &m_shownSaved;
+}
+
+bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, QString &message)
+{
+    if (m_run.isRunning())
+        return false;
+    if (pageId != m_shownPage)
+        showResults(pageId);
+    m_runPage = pageId;
+    m_runResults = m_shownSaved;
+    m_entries.clear();
+    m_entries.reserve(m_grid->RowCount());
+    m_entryRow.clear();
+    for (int r = 1; r < m_grid->RowCount(); ++r) {
+        const QString proxy = m_grid->Cells(1, r);
+        if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
+            continue;
+        if (failedOnly) {
+            const CheckResult *done = m_runResults.find(proxy);
+            if (done && done->working())
+                continue;
+        }
+        QString hint;
+        for (int c = 2; c < m_baseCols; ++c) {
+            hint += m_grid->Cells(c, r);
+            hint += u'\t';
+        }
+        m_entries.append({proxy, hint});
+        m_entryRow.push_back(r);
+    }
+    CheckSettings s;
+    s.concurrency = settings.checkConcurrency;
+    s.connectTimeoutMs = settings.checkConnectMs;
+    s.totalTimeoutMs = settings.checkTotalMs;
+    s.judgeUrl = settings.judgeUrl;
+    if (!m_run.start(m_entries, s)) {
+        message = QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません。\r%1").arg(m_run.error());
+        m_runPage = -1;
+        return false;
+    }
+    if (!m_run.fileLimit().enough())
+        emit notice(QStringLiteral(" 開けるファイル数の上限が %1 のため、同時に %2 件だけ計測します")
+                        .arg(m_run.fileLimit().hard)
+                        .arg(m_run.concurrency()));
+    layoutColumns();
+    applyFilter();
+    pbCheck->setRange(0, std::max(1, int(m_entries.size())));
+    pbCheck->setValue(0);
+    btnCheckCancel->setEnabled(true);
+    show();
+    showCounts();
+    emit runningChanged(true);
+    return true;
+}
+
+void ListCheck::cancel()
+{
+    m_run.cancel();
+}
+
+void ListCheck::resultsArrived(const QList<CheckResult> &batch)
+{
+    const bool shown = m_shownPage == m_runPage;
+    for (const CheckResult &r : batch) {
+        m_runResults.set(m_entries.at(r.index).proxy, r);
+        if (shown)
+            writeRow(m_entryRow.at(r.index), &r);
+    }
+    if (shown && chWorkingOnly->isChecked())
+        applyFilter();
+}
+
+void ListCheck::finished(ProxyCheckRun::End end)
+{
+    btnCheckCancel->setEnabled(false);
+    showCounts();
+    QString text;
+    switch (end) {
+    case ProxyCheckRun::End::Completed:
+        text = QStringLiteral(" 計測が終わりました（稼働 %1 件）").arg(m_run.workingCount());
+        break;
+    case ProxyCheckRun::End::Cancelled:
+        text = QStringLiteral(" 計測を中止しました");
+        break;
+    case ProxyCheckRun::End::JudgeFailed:
+        text = QStringLiteral(" 判定ページに接続できませんでした");
+        break;
+    }
+    // Whatever was learnt is kept, a cancelled run's results too. The file
+    // is written beside the window's thread, one file after the other.
+    if (end != ProxyCheckRun::End::JudgeFailed && m_runPage >= 0) {
+        QPointer<ListCheck> self(this);
+        m_writer.start([self, table = m_runResults, path = CheckResultTable::fileOf(m_runPage)] {
+            try {
+                table.write(path);
+            } catch (const AppError &e) {
+                QMetaObject::invokeMethod(self, [self, message = e.message()] {
+                    if (self)
+                        emit self->notice(u' ' + message);
+                }, Qt::QueuedConnection);
+            }
+        });
+    }
+    if (m_shownPage == m_runPage)
+        m_shownSaved = m_runResults;
+    m_runPage = -1;
+    emit notice(text);
+    emit runningChanged(false);
+}
+
+void ListCheck::showCounts()
+{
+    lblCheckCount->setText(QStringLiteral("計測 %1 / %2　稼働 %3　失敗 %4")
+                               .arg(m_run.checkedCount())
+                               .arg(m_entries.size())
+                               .arg(m_run.workingCount())
+                               .arg(m_run.failedCount()));
+    pbCheck->setValue(m_run.checkedCount());
+}
+
+void ListCheck::showResults(int pageId)
+{
+    m_shownPage = pageId;
+    if (pageId != m_runPage)
+        m_shownSaved = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+    m_baseCols = m_grid->ColCount();
+    if (shownResults()->isEmpty() && m_runPage != pageId) {
+        setVisible(isRunning());
+        return;
+    }
+    if (m_runPage == pageId)
+        findEntryRows();
+    layoutColumns();
+    if (m_sortColumn >= 0 && m_sortColumn < m_grid->ColCount())
+        sortRows(m_sortColumn, m_sortDescending);
+    applyFilter();
+    show();
+}
+
+void ListCheck::layoutColumns()
+{
+    const bool fresh = m_grid->ColCount() == m_baseCols;
+    if (fresh) {
+        m_grid->setColCount(m_baseCols + ExtraCount);
+        for (int i = 0; i < ExtraCount; ++i) {
+            m_grid->setCells(m_baseCols + i, 0, headings().at(i));
+            m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(headings().at(i)) + 12);
+        }
+        m_grid->setColWidths(m_baseCols + ExitCol, m_grid->TextWidth(QStringLiteral("000.000.000.000")) + 8);
+        // The proxy column gives up the room it was given to fill the grid.
+        m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
+                                         m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));
+    }
+    const CheckResultTable *results = shownResults();
+    // New columns are empty: only rows with a result need writing.
+    if (fresh && results->isEmpty())
+        return;
+    for (int r = 1; r < m_grid->RowCount(); ++r) {
+        const CheckResult *found = results->find(m_grid->Cells(1, r));
+        if (found || !fresh)
+            writeRow(r, found);
+    }
+}
+
+// The grid was filled again from the table, in the table's order: each
+// entry of the run finds its row again by its proxy text.
+void ListCheck::findEntryRows()
+{
+    QHash<QString, QList<int>> rows;
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        rows[m_grid->Cells(1, r)].append(r);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        QList<int> &free = rows[m_entries.at(i).proxy];
+        m_entryRow[size_t(i)] = free.isEmpty() ? 0 : free.takeFirst();
+    }
+}
+
+void ListCheck::writeRow(int row, const CheckResult *r)
+{
+    const int c = m_baseCols;
+    if (row <= 0 || m_grid->ColCount() < c + ExtraCount)
+        return;
+    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
+    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
+    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
+    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
+    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
+    m_grid->setCells(c + StatusCol, row, r ? statusWord(r->status) : QString());
+}
+
+void ListCheck::applyFilter()
+{
+    const bool only = chWorkingOnly->isChecked();
+    const bool narrowed = only || m_rowFilter;
+    if (!narrowed && !m_filtered)
+        return;
+    m_filtered = narrowed;
+    const CheckResultTable *results = shownResults();
+    for (int r = 1; r < m_grid->RowCount(); ++r) {
+        bool hide = m_rowFilter && !m_rowFilter(r);
+        if (only && !hide) {
+            const CheckResult *res = results->find(m_grid->Cells(1, r));
+            hide = !res || !res->working();
+        }
+        if (m_grid->isRowHidden(r) != hide)
+            m_grid->setRowHidden(r, hide);
+    }
+}
+
+void ListCheck::sortByColumn(int col)
+{
+    if (col < 0 || col >= m_grid->ColCount())
+        return;
+    m_sortDescending = col == m_sortColumn ? !m_sortDescending : false;
+    m_sortColumn = col;
+    sortRows(col, m_sortDescending);
+}
+
+void ListCheck::sortRows(int col, bool descending)
+{
+    const int rows = m_grid->RowCount();
+    const int cols = m_grid->ColCount();
+    const bool timeColumn = col == m_baseCols + ConnectCol || col == m_baseCols + TotalCol;
+    const bool number = timeColumn || col == 0;
+    // Each row's cells with the row it came from.
+    std::vector<std::pair<int, QStringList>> data;
+    data.reserve(size_t(std::max(0, rows - 1)));
+    for (int r = 1; r < rows; ++r) {
+        QStringList cells;
+        cells.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            cells.append(m_grid->Cells(c, r));
+        data.push_back({r, std::move(cells)});
+    }
+    std::stable_sort(data.begin(), data.end(), [&](const auto &a, const auto &b) {
+        const QString &x = a.second.at(col);
+        const QString &y = b.second.at(col);
+        // Empty cells (not checked, or no time) always last.
+        if (x.isEmpty() != y.isEmpty())
+            return y.isEmpty();
+        if (number) {
+            const long long nx = x.trimmed().toLongLong();
+            const long long ny = y.trimmed().toLongLong();
+            return descending ? nx > ny : nx < ny;
+        }
+        const int order = x.compare(y);
+        return descending ? order > 0 : order < 0;
+    });
+    std::vector<int> newRow(size_t(std::max(1, rows)), 0);
+    for (int r = 1; r < rows; ++r) {
+        const auto &[from, cells] = data[size_t(r - 1)];
+        newRow[size_t(from)] = r;
+        for (int c = 0; c < cols; ++c)
+            m_grid->setCells(c, r, cells.at(c));
+    }
+    // The run's results keep finding their rows.
+    for (int &row : m_entryRow)
+        row = row > 0 && row < rows ? newRow[size_t(row)] : 0;
+    applyFilter();
+}
+
+QStringList ListCheck::workingFastestFirst() const
+{
+    QStringList proxies;
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        proxies.append(m_grid->Cells(1, r));
+    return shownResults()->workingFastestFirst(proxies);
+}
+
+ProxyList ListCheck::workingFastestFirstKinds() const
+{
+    ProxyList out;
+    for (const QString &proxy : workingFastestFirst()) {
+        ProxyKind kind = ProxyKind::Http;
+        switch (shownResults()->find(proxy)->protocol) {
+        case ProxyProtocol::Socks4:
+        case ProxyProtocol::Socks4a: kind = ProxyKind::Socks4; break;
+        case ProxyProtocol::Socks5: kind = ProxyKind::Socks5; break;
+        default: break;
+        }
+        out.append({proxy, kind});
+    }
+    return out;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "evaluation/CheckResultTable.h"
+#include "evaluation/ProxyCheckRun.h"
+#include "output/ProxyKind.h"
+#include "settings/AppSettings.h"
+
+#include <QFrame>
+#include <QThreadPool>
+#include <vector>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TStringGridEx;
+
+// Checks every proxy of the shown list and shows the results beside it:
+// extra grid columns filled as results arrive, a bar with the progress,
+// counts, a cancel button and a "working only" filter. Results are kept
+// per page in the page's check file and shown again with the page.
+class ListCheck : public QFrame {
+    Q_OBJECT
+public:
+    ListCheck(TStringGridEx *grid, QWidget *parent = nullptr);
+    ~ListCheck() override;
+
+    // Checks the rows of the shown page (all, or those without a working
+    // result). False with a message text when it cannot start.
+    bool start(int pageId, const AppSettings &settings, bool failedOnly, QString &message);
+    void cancel();
+    bool isRunning() const { return m_run.isRunning(); }
+    // Blocks until the results of finished runs are in their files.
+    void waitForSaved();
+
+    // After the page's table was put into the grid: its saved results in
+    // extra columns, the sort and the filter applied again.
+    void showResults(int pageId);
+    // The shown list's working proxies, fastest first.
+    QStringList workingFastestFirst() const;
+    // The same with the kind each proxy was found to speak.
+    ProxyList workingFastestFirstKinds() const;
+
+    // The rows another view filter (the country filter) keeps, or none when
+    // it keeps every row: the others are neither shown nor checked.
+    // applyFilter shows the rows anew.
+    void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
+    void applyFilter();
+
+    // Sorts the grid's data rows by a column; the time columns fastest
+    // first, a second click on the same column turns the order round.
+    void sortByColumn(int col);
+
+    // The bar's controls.
+    QProgressBar *pbCheck = nullptr;
+    QLabel *lblCheckCount = nullptr;
+    QPushButton *btnCheckCancel = nullptr;
+    QCheckBox *chWorkingOnly = nullptr;
+
+    static const QStringList &headings();
+    static QString statusWord(CheckStatus s);
+
+signals:
+    // A text for the status bar: the end of a run, a lowered concurrency.
+    void notice(const QString &text);
+    void runningChanged(bool running);
+
+private:
+    void resultsArrived(const QList<CheckResult> &batch);
+    void finished(ProxyCheckRun::End end);
+    void layoutColumns();
+    void findEntryRows();
+    void writeRow(int row, const CheckResult *r);
+    void showCounts();
+    void sortRows(int col, bool descending);
+    const CheckResultTable *shownResults() const;
+
+    TStringGridEx *m_grid;
+    QThreadPool m_writer;  // writes the check files
+    ProxyCheckRun m_run;
+    QList<CheckEntry> m_entries;
+    int m_runPage = -1;
+    CheckResultTable m_runResults;  // the page being checked
+    int m_shownPage = -1;
+    CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked
+    int m_baseCols = 0;             // the table's own columns
+    std::vector<int> m_entryRow;    // the grid row of each entry of the run; 0 for none
+    bool m_filtered = false;        // rows are hidden by the filter
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    std::function<bool(int row)> m_rowFilter;
+};

@@ -1,0 +1,265 @@
+// Checking every proxy of the shown list from the main window, driven by its
+// menus and controls: result columns, counts, the saved results shown again,
+// sorting, the working-only view, re-checking the failed ones, the fast
+// exports, and closing the window while a check runs.
+#include "CheckFixtures.h"
+
+#include "components/StringGridEx.h"
+#include "shell/ListCheck.h"
+#include "shell/PageListView.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "shell/untMain.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace CheckFixtures;
+
+class TestCheckWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void checksTheShownList();
+    void sortsAndFilters();
+    void fastExports();
+    void recheckFailedOnly();
+    void closingCancels();
+
+private:
+    TForm1 *form() const { return m_block->windows().Form1; }
+    TStringGridEx *grid() const { return form()->findChild<TStringGridEx *>(QStringLiteral("SG")); }
+    QAction *action(const char *name) const;
+    void trigger(const char *name);
+    void openPage();
+    void waitForEnd();
+    // The grid column whose heading is text, or -1.
+    int column(const QString &text) const;
+    QString cell(const QString &heading, const QString &proxy) const;
+
+    QString m_oldDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Judge> m_judge;
+    ProxyProcess m_socks;
+    std::unique_ptr<Socks4Server> m_socks4;
+    std::unique_ptr<BadPeer> m_silent;
+    quint16 m_closed = 0;
+    std::unique_ptr<ProgramBlock> m_block;
+    QList<Prompts::Request> m_prompts;
+    QString m_saveAnswer;
+    QString m_socksProxy, m_socks4Proxy, m_closedProxy;
+};
+
+QAction *TestCheckWindow::action(const char *name) const
+{
+    return form()->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TestCheckWindow::trigger(const char *name)
+{
+    QAction *a = action(name);
+    QVERIFY2(a, name);
+    QVERIFY2(a->isEnabled(), name);
+    a->trigger();
+}
+
+void TestCheckWindow::openPage()
+{
+    PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
+    QListWidgetItem *item = list->item(0);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void TestCheckWindow::waitForEnd()
+{
+    auto *cancel = form()->findChild<QPushButton *>(QStringLiteral("btnCheckCancel"));
+    QVERIFY(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(!cancel->isEnabled(), 20000);
+}
+
+int TestCheckWindow::column(const QString &text) const
+{
+    for (int c = 0; c < grid()->ColCount(); ++c) {
+        if (grid()->Cells(c, 0) == text)
+            return c;
+    }
+    return -1;
+}
+
+QString TestCheckWindow::cell(const QString &heading, const QString &proxy) const
+{
+    const int c = column(heading);
+    for (int r = 1; r < grid()->RowCount(); ++r) {
+        if (grid()->Cells(1, r) == proxy)
+            return c < 0 ? QStringLiteral("<no column>") : grid()->Cells(c, r);
+    }
+    return QStringLiteral("<no row>");
+}
+
+void TestCheckWindow::initTestCase()
+{
+    m_judge = std::make_unique<Judge>();
+    QVERIFY(m_socks.startMicrosocks());
+    m_socks4 = std::make_unique<Socks4Server>();
+    m_silent = std::make_unique<BadPeer>(BadPeer::Silent);
+    m_closed = freePort(ProxyHost);
+    m_socksProxy = m_socks.address();
+    m_socks4Proxy = ProxyHost.toString() + u':' + QString::number(m_socks4->port());
+    m_closedProxy = ProxyHost.toString() + u':' + QString::number(m_closed);
+
+    m_oldDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QDir().mkdir(QStringLiteral("cache"));
+    writeFile(QStringLiteral("sitename.ini"), "Proxies\r\n");
+    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=1\r\n"
+                                          "C01=0,list\r\nU01=http://127.0.0.1:9/list\r\n");
+    writeFile(QStringLiteral("cache/0001.tmp"),
+              ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n3\t"
+               + m_socks4Proxy + "\tSocks4\r\n\r\n").toLatin1());
+    writeFile(QStringLiteral("config.ini"),
+              ("[CHECK]\r\nJUDGE=" + m_judge->url() + "\r\nCONNECT=1000\r\nTOTAL=3000\r\n").toLatin1());
+
+    Prompts::setHook([this](const Prompts::Request &r) {
+        m_prompts.append(r);
+        Prompts::Reply reply;
+        if (r.kind == Prompts::Kind::SaveFile)
+            reply.fileName = m_saveAnswer;
+        return reply;
+    });
+    m_block = std::make_unique<ProgramBlock>();
+    QVERIFY2(m_block->start(ProgramBlock::defaultSplitterPath()), qPrintable(m_block->error()));
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+}
+
+void TestCheckWindow::cleanupTestCase()
+{
+    Prompts::setHook({});
+    m_block.reset();
+    QDir::setCurrent(m_oldDir);
+}
+
+void TestCheckWindow::checksTheShownList()
+{
+    QVERIFY(!action("miCheckAll")->isEnabled());
+    openPage();
+    QCOMPARE(grid()->RowCount(), 4);
+    // No results yet: no extra columns.
+    QCOMPARE(grid()->ColCount(), 3);
+    trigger("miCheckAll");
+    QVERIFY(!action("miCheckAll")->isEnabled());
+    // The heading names the result columns at once.
+    QCOMPARE(column(QStringLiteral("状態")), 8);
+    waitForEnd();
+
+    QCOMPARE(cell(QStringLiteral("状態"), m_closedProxy), QStringLiteral("拒否"));
+    QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+    QCOMPARE(cell(QStringLiteral("プロトコル"), m_socksProxy), QStringLiteral("SOCKS5"));
+    QCOMPARE(cell(QStringLiteral("匿名度"), m_socksProxy), QStringLiteral("匿名＋＋"));
+    QCOMPARE(cell(QStringLiteral("出口アドレス"), m_socksProxy), Exit.toString());
+    QCOMPARE(cell(QStringLiteral("プロトコル"), m_socks4Proxy), QStringLiteral("SOCKS4"));
+    QVERIFY(!cell(QStringLiteral("応答ms"), m_socks4Proxy).isEmpty());
+    auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
+    QVERIFY(counts);
+    QCOMPARE(counts->text(), QStringLiteral("計測 3 / 3　稼働 2　失敗 1"));
+    QVERIFY(form()->findChild<QLabel *>(QStringLiteral("SBPanel0"))->text().contains(QStringLiteral("計測が終わりました")));
+    QVERIFY(action("miCheckAll")->isEnabled());
+    QVERIFY(m_prompts.isEmpty());
+
+    // Kept beside the table, which itself is left alone.
+    form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
+    const QByteArray chk = readFile(QStringLiteral("cache/0001.chk"));
+    QVERIFY(chk.contains((m_socksProxy + "\tSOCKS5\tworking\t").toLatin1()));
+    QVERIFY(chk.endsWith("\r\n\r\n"));
+    QVERIFY(!readFile(QStringLiteral("cache/0001.tmp")).contains("SOCKS5"));
+
+    // Shown again when the page is opened again.
+    grid()->setColCount(3);
+    grid()->clearCells();
+    openPage();
+    QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+void TestCheckWindow::sortsAndFilters()
+{
+    const int total = column(QStringLiteral("応答ms"));
+    QVERIFY(total > 0);
+    QHeaderView *header = grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(total) + 5, header->height() / 2));
+    // Fastest first; the unmeasured (refused) row last.
+    const int a = grid()->Cells(total, 1).toInt();
+    const int b = grid()->Cells(total, 2).toInt();
+    QVERIFY2(a <= b, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
+    QCOMPARE(grid()->Cells(1, 3), m_closedProxy);
+
+    auto *only = form()->findChild<QCheckBox *>(QStringLiteral("chWorkingOnly"));
+    QVERIFY(only);
+    only->click();
+    QVERIFY(grid()->isRowHidden(3));
+    QVERIFY(!grid()->isRowHidden(1) && !grid()->isRowHidden(2));
+    only->click();
+    QVERIFY(!grid()->isRowHidden(3));
+}
+
+void TestCheckWindow::fastExports()
+{
+    m_prompts.clear();
+    m_saveAnswer = m_dir->filePath(QStringLiteral("fast.txt"));
+    trigger("miListSaveFast");
+    const QList<QByteArray> lines = readFile(m_saveAnswer).split('\n');
+    QCOMPARE(lines.size(), 3); // two proxies and the end
+    QVERIFY(!readFile(m_saveAnswer).contains(m_closedProxy.toLatin1()));
+
+    m_saveAnswer = m_dir->filePath(QStringLiteral("fast.pac"));
+    trigger("miSavePacFast");
+    const QByteArray pac = readFile(m_saveAnswer);
+    QVERIFY2(pac.contains(("SOCKS5 " + m_socksProxy).toLatin1()) || pac.contains(("SOCKS " + m_socksProxy).toLatin1()),
+             pac.constData());
+    QVERIFY(!pac.contains(m_closedProxy.toLatin1()));
+}
+
+void TestCheckWindow::recheckFailedOnly()
+{
+    const int judged = m_judge->requests();
+    trigger("miRecheckFailed2"); // from the grid's context menu
+    waitForEnd();
+    auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
+    QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 0　失敗 1"));
+    // The working ones kept their results; only the direct judge request went out.
+    QCOMPARE(m_judge->requests(), judged + 1);
+    QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+void TestCheckWindow::closingCancels()
+{
+    // A list of peers that never answer, with long deadlines.
+    QByteArray table = "Rank\tProxy\tType\r\n";
+    for (int i = 1; i <= 50; ++i)
+        table += QByteArray::number(i) + "\t127.0.0.3:" + QByteArray::number(m_silent->port()) + "\tHTTP\r\n";
+    writeFile(QStringLiteral("cache/0001.tmp"), table + "\r\n");
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    openPage();
+    AppSettings s = form()->settings();
+    QCOMPARE(grid()->RowCount(), 51);
+    trigger("miCheckAll");
+    QTRY_COMPARE_WITH_TIMEOUT(m_silent->openConnections(), 50, 5000);
+    form()->close();
+    QVERIFY(!form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(m_silent->openConnections(), 0, 2000);
+    QVERIFY(form()->findChild<QLabel *>(QStringLiteral("SBPanel0"))->text().contains(QStringLiteral("中止")));
+}
+
+QTEST_MAIN(TestCheckWindow)
+#include "tst_checkwindow.moc"
