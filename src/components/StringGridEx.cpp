@@ -60,6 +60,8 @@ QPainter *TStringGridEx::Canvas() const { return m_canvas; }
 
 QString TStringGridEx::Cells(int col, int row) const { return m_model->cell(col, row); }
 
+QList<QString> TStringGridEx::rowCells(int row) const { return m_model->rowCells(row); }
+
 void TStringGridEx::setCells(int col, int row, const QString &text)
 {
     m_model->setCell(col, row, text);

@@ -24,6 +24,8 @@ public:
 
     // The grid's cells, as a string grid offers them.
     QString Cells(int col, int row) const;
+    // The row's cells up to its last written one; later ones read as empty.
+    QList<QString> rowCells(int row) const;
     void setCells(int col, int row, const QString &text);
     int ColCount() const;
     void setColCount(int count);
