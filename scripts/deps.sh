@@ -16,7 +16,7 @@ VELVARO_PACKAGE_PACKAGES=(
 )
 VELVARO_TEST_PACKAGES=(
   "${VELVARO_PACKAGE_PACKAGES[@]}"
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool zlib1g-dev
   desktop-file-utils appstream debootstrap
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl

@@ -18,6 +18,11 @@ inline const QString formatChanged = QStringLiteral(
     "html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。");
 inline const QString allUpdated = QStringLiteral("サイト情報を更新しました。");
 inline const QString someFailed = QStringLiteral("いずれかの情報取得に失敗しました。");
+// Update of all pages: the list of pages that did not go well.
+inline const QString pagesWithProblems = QStringLiteral("次のページの情報取得で問題がありました。");
+inline const QString formatChangedInList = QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を残しています。");
+// Status bar after the user stopped a refresh.
+inline const QString refreshCancelled = QStringLiteral(" 取得を中止しました");
 
 // The list from a text file.
 inline const QString notOnThisPage = QStringLiteral("このページでは利用できません");
@@ -65,6 +70,12 @@ inline const QString noRemailerList = QStringLiteral("転送メールアドレ�
                                                      "転送メールアドレス取得後にお使いください。");
 inline const QString noMailInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
 inline const QString mailSent = QStringLiteral("メールを送信しました。");
+// The server took the message; only ending the session went wrong.
+inline QString mailSentDespite(const QString &why)
+{
+    return QStringLiteral("メールを送信しました。\r（サーバーはメールを受け付けましたが、その後の切断でエラーがありました: ")
+        + why + QStringLiteral("）\r同じメールをもう一度送る必要はありません。");
+}
 inline const QString noRemailerChosen = QStringLiteral("転送メールアドレスが選択されていません。");
 // A line break in a field that goes into a header or command line.
 inline QString lineBreakInMail(const QString &field)

@@ -22,6 +22,7 @@ class QMenu;
 class QProgressBar;
 class ResponseTime;
 class QStatusBar;
+class QToolButton;
 class PageListView;
 class Panel;
 class CacheTable;
@@ -219,6 +220,7 @@ private:
     bool refreshing() const;
     DownloadSettings downloadSettings() const;
     void startPageRefresh(RefreshOrigin origin, int pageId);
+    void showRefreshRunning(bool running);
     void refreshSelected();
     void refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages);
     void refreshFinished(const RefreshEnd &end);
@@ -229,6 +231,9 @@ private:
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
     AppSettings m_settings;
+    // How many settings were read from config.ini, in reading order; only
+    // those are written back. All of them when there was no file to read.
+    int m_settingsRead = AppSettings::KeyCount;
     // Countries: the table or database, the filter and its choices, and the
     // grid column that shows them (-1: none shown).
     CountryLookup m_countries;
@@ -249,7 +254,10 @@ private:
     RefreshOrigin m_refreshOrigin = RefreshOrigin::Update;
     bool m_pageInHand = false;   // the hourglass is up for a page
     int m_allFailures = 0;
+    QStringList m_allProblems;   // all pages: a line for every page that did not go well
     QProgressBar *m_allProgress = nullptr;
+    QAction *acCancelRefresh = nullptr;
+    QToolButton *btCancel = nullptr;
     ResponseTime *m_measurement = nullptr;
     QRect m_outer;
 };

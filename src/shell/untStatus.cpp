@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kTimeoutMax = 60000;
+constexpr int kLimitMax = 86400;   // a day, in seconds
 
 // A whole number with an optional sign; empty or a lone sign is no number.
 std::optional<qint64> parseInteger(const QString &text)
@@ -208,7 +209,7 @@ QWidget *TfmStatus::buildOtherPage()
     auto *page = stack(TabSheet3);
 
     GroupBox5 = named(new QGroupBox(QStringLiteral(" タイムアウト "), TabSheet3), "GroupBox5");
-    GroupBox5->setFixedHeight(41);
+    GroupBox5->setFixedHeight(64);
     edTimeOut = named(new TSpinEdit, "edTimeOut");
     edTimeOut->setRange(0, kTimeoutMax);
     edTimeOut->setSingleStep(100);
@@ -218,11 +219,20 @@ QWidget *TfmStatus::buildOtherPage()
         line->setMaxLength(7);
     Label3 = named(new QLabel(QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)")), "Label3");
     Label3->setBuddy(edTimeOut);
-    auto *row = new QHBoxLayout(GroupBox5);
-    tighten(row);
-    row->addWidget(edTimeOut);
-    row->addWidget(Label3);
-    row->addStretch();
+    // Under the time-out of each wait, the limit of a whole download.
+    edLimit = named(new TSpinEdit, "edLimit");
+    edLimit->setRange(0, kLimitMax);
+    edLimit->setSingleStep(10);
+    edLimit->setFixedWidth(80);
+    lblLimit = named(new QLabel(QStringLiteral("秒でダウンロード全体を打ち切る。(0 は無制限)")), "lblLimit");
+    lblLimit->setBuddy(edLimit);
+    auto *rows = new QGridLayout(GroupBox5);
+    tighten(rows);
+    rows->addWidget(edTimeOut, 0, 0);
+    rows->addWidget(Label3, 0, 1);
+    rows->addWidget(edLimit, 1, 0);
+    rows->addWidget(lblLimit, 1, 1);
+    rows->setColumnStretch(2, 1);
     page->addWidget(GroupBox5);
 
     GroupBox6 = named(new QGroupBox(QStringLiteral(" プロクシの使用 "), TabSheet3), "GroupBox6");
@@ -311,6 +321,7 @@ void TfmStatus::FormCreate()
     QString sign = s.mailSign;
     mmSign->setPlainText(sign.replace(u'^', u'\n'));
     edTimeOut->setValue(std::clamp(s.timeoutMs, 0, kTimeoutMax));
+    edLimit->setValue(std::clamp(s.downloadLimitS, 0, kLimitMax));
     cbUseTransProxy->setChecked(s.useProxy);
     edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
@@ -356,6 +367,9 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     const int timeout = edTimeOut->textValue();
     edTimeOut->setValue(timeout);
     s.timeoutMs = timeout;
+    const int limit = edLimit->textValue();
+    edLimit->setValue(limit);
+    s.downloadLimitS = limit;
     s.useProxy = cbUseTransProxy->isChecked();
     s.proxyAddr = edtTranProxy->text();
     s.judgeUrl = edJudge->text().trimmed();

@@ -74,6 +74,8 @@ public:
     QPlainTextEdit *mmSign = nullptr;
     TSpinEdit *edTimeOut = nullptr;
     QLabel *Label3 = nullptr;
+    TSpinEdit *edLimit = nullptr;   // seconds a whole download may take
+    QLabel *lblLimit = nullptr;
     QCheckBox *cbUseTransProxy = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *edtTranProxy = nullptr;
