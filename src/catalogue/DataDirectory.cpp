@@ -14,6 +14,15 @@ QString DataDirectory::defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velvaro");
 }
 
+QString DataDirectory::choose(const QString &given)
+{
+    if (!given.isEmpty())
+        return given;
+    if (QFileInfo(QStringLiteral("sitename.ini")).isFile())
+        return QDir::currentPath();
+    return defaultPath();
+}
+
 static bool samePlace(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();

@@ -17,6 +17,9 @@ public:
 
     // ${XDG_DATA_HOME:-~/.local/share}/velvaro.
     static QString defaultPath();
+    // The data directory to use: the one given, else the current directory
+    // when it holds a catalogue (sitename.ini), else defaultPath().
+    static QString choose(const QString &given);
 
     // The seeds of a program whose executable lies in programDir: under
     // share/velvaro for the installed program; for a program run from its

@@ -64,8 +64,9 @@ bool ProgramBlock::start(const QString &splitterPath)
     return true;
 }
 
-// Makes the data directory (--data DIR, or the user's) the current one,
-// filled with the default catalogue on first use.
+// Makes the data directory (--data DIR, the current directory when it holds
+// a catalogue, or the user's) the current one, filled with the default
+// catalogue on first use.
 static bool enterDataDirectory(QString *error)
 {
     QCommandLineParser parser;
@@ -74,7 +75,7 @@ static bool enterDataDirectory(QString *error)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(QCoreApplication::arguments());
-    return DataDirectory::enter(parser.isSet(data) ? parser.value(data) : DataDirectory::defaultPath(), error);
+    return DataDirectory::enter(DataDirectory::choose(parser.value(data)), error);
 }
 
 int runProgram()

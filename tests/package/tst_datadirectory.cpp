@@ -121,6 +121,38 @@ private slots:
         QCOMPARE(error, QString(message).replace(QStringLiteral("%1"), dir).replace(QStringLiteral("%2"), catalogue));
     }
 
+    // The folder a program works in: the one given, a folder with a
+    // catalogue it starts in, or the user's data directory.
+    void choose_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("catalogueHere");
+        QTest::addColumn<QString>("chosen");   // "given", "here" or "default"
+
+        QTest::newRow("given") << "/some/where" << true << "given";
+        QTest::newRow("a catalogue here") << "" << true << "here";
+        QTest::newRow("no catalogue here") << "" << false << "default";
+    }
+
+    void choose()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, catalogueHere);
+        QFETCH(QString, chosen);
+        QTemporaryDir here, xdg;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(here.path()));
+        if (catalogueHere)
+            writeFile(QStringLiteral("sitename.ini"), "sites\r\n");
+        qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+        const QString result = DataDirectory::choose(given);
+        QDir::setCurrent(previous);
+        const QString expected = chosen == u"given" ? given
+                                 : chosen == u"here" ? here.path()
+                                                     : xdg.path() + QStringLiteral("/velvaro");
+        QCOMPARE(QFileInfo(result).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
+    }
+
     // Programs run from the build folder seed from the source tree's data/.
     void buildFolderUsesTheSourceCatalogue()
     {
