@@ -416,9 +416,8 @@ void TestFaults::updateAllTellsOnce()
     QCOMPARE(texts(), QStringList{QStringLiteral("いずれかの情報取得に失敗しました。")});
     const QStringList items = m_prompts.first().items;
     QCOMPARE(items.size(), 60);
-    QCOMPARE(items.first(), QStringLiteral("0001 Source A「page one」: 何らかの通信エラーが発生しました。 "
-                                           "サーバーがエラーを返しました（HTTP 404 Not Found）。"));
-    QCOMPARE(items.at(1), QStringLiteral("0101 Empty「未設定」: 何らかの通信エラーが発生しました。 ページのアドレスが空です。"));
+    QCOMPARE(items.first(), QStringLiteral("0001 Source A「page one」: サーバーがエラーを返しました（HTTP 404 Not Found）。"));
+    QCOMPARE(items.at(1), QStringLiteral("0101 Empty「未設定」: ページのアドレスが空です。"));
     QVERIFY(items.last().startsWith(QStringLiteral("0159 ")));
     closeProgram();
     verifyFilesKept();
