@@ -35,8 +35,11 @@ QString problemLine(int pageId, RefreshOutcome outcome, const QStringList &messa
     const Catalogue catalogue;
     const QString caption = catalogue.pageEntry(pageId / 100, pageId % 100).caption;
     QStringList why;
-    for (const QString &m : messages)
-        why.append(QString(m).replace(u'\r', u' ').simplified());
+    for (const QString &m : messages) {
+        // "A communication error occurred.\r" and the error: the error says it.
+        const qsizetype cr = m.indexOf(u'\r');
+        why.append(m.mid(cr + 1).replace(u'\r', u' ').simplified());
+    }
     if (outcome == RefreshOutcome::FormatChanged)
         why.append(Messages::formatChangedInList);
     return QStringLiteral("%1 %2「%3」: %4")

@@ -105,7 +105,7 @@ void informationList(QWidget *parent, const QString &text, const QStringList &it
     list->setObjectName(QStringLiteral("mmItems"));
     list->setReadOnly(true);
     list->setLineWrapMode(QPlainTextEdit::NoWrap);
-    list->setMinimumSize(520, 220);
+    list->setMinimumSize(640, 220);
     auto *buttons = new QDialogButtonBox;
     QPushButton *yes = buttons->addButton(kYes, QDialogButtonBox::AcceptRole);
     yes->setDefault(true);

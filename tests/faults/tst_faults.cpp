@@ -287,7 +287,7 @@ void TestFaults::refreshFaults_data()
     QTest::addColumn<QByteArray>("address");   // U01, paths on the page server
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<int>("limitS");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");   // alternatives separated by "|"
 
     QTest::newRow("500 whose page lists an address") << QByteArray("/p1") << 5000 << 300
         << kFailed + QStringLiteral("サーバーがエラーを返しました（HTTP 500 Internal Server Error）。");
@@ -299,8 +299,11 @@ void TestFaults::refreshFaults_data()
         << kFailed + QStringLiteral("ページが大きすぎます（64 MB を超えています）。");
     QTest::newRow("chunked body cut inside a chunk") << QByteArray("/chunk-cut") << 5000 << 300
         << kFailed + QCoreApplication::translate("QHttp", "Connection closed");
+    // The network library either notices the end of the connection or
+    // waits for the next chunk until the time-out: a failure either way.
     QTest::newRow("chunked body ending in garbage") << QByteArray("/chunk-garbage") << 1000 << 300
-        << kFailed + QCoreApplication::translate("QAbstractSocket", "Socket operation timed out");
+        << kFailed + QCoreApplication::translate("QAbstractSocket", "Socket operation timed out") + u'|'
+               + kFailed + QCoreApplication::translate("QHttp", "Connection closed");
     QTest::newRow("one byte a second, the whole over the limit") << QByteArray("/drip") << 5000 << 2
         << kFailed + QStringLiteral("タイムアウトしました: ダウンロードが制限時間の 2 秒を超えました。");
     QTest::newRow("silent server without a time-out") << QByteArray("/silent") << 0 << 1
@@ -342,7 +345,8 @@ void TestFaults::refreshFaults()
     auto *update = named<QAction>(mainWindow(), "miUpdate");
     QVERIFY(update && update->isEnabled());
     runRefresh(mainWindow(), [&] { update->trigger(); });
-    QCOMPARE(texts(), QStringList{message});
+    QCOMPARE(texts().size(), 1);
+    QVERIFY2(message.split(u'|').contains(texts().first()), qPrintable(texts().first()));
     QCOMPARE(named<QLabel>(mainWindow(), "SBPanel0")->text(), QStringLiteral(" 完了"));
     closeProgram();
     verifyFilesKept();
@@ -416,9 +420,8 @@ void TestFaults::updateAllTellsOnce()
     QCOMPARE(texts(), QStringList{QStringLiteral("いずれかの情報取得に失敗しました。")});
     const QStringList items = m_prompts.first().items;
     QCOMPARE(items.size(), 60);
-    QCOMPARE(items.first(), QStringLiteral("0001 Source A「page one」: 何らかの通信エラーが発生しました。 "
-                                           "サーバーがエラーを返しました（HTTP 404 Not Found）。"));
-    QCOMPARE(items.at(1), QStringLiteral("0101 Empty「未設定」: 何らかの通信エラーが発生しました。 ページのアドレスが空です。"));
+    QCOMPARE(items.first(), QStringLiteral("0001 Source A「page one」: サーバーがエラーを返しました（HTTP 404 Not Found）。"));
+    QCOMPARE(items.at(1), QStringLiteral("0101 Empty「未設定」: ページのアドレスが空です。"));
     QVERIFY(items.last().startsWith(QStringLiteral("0159 ")));
     closeProgram();
     verifyFilesKept();

@@ -391,7 +391,7 @@ void TestRefreshWindow::updateAll_data()
     // What went wrong with a page is listed in the one box at the end.
     QTest::newRow("failure in the first source")
         << QStringLiteral("[CONFIG]\r\nSITE=2\r\n") + pages.arg(url("/u/reset"), url("/u/2"), url("/u/3"))
-        << QStringList{failed} << QStringList{QStringLiteral("0001 「a」: 何らかの通信エラーが発生しました。 ")} << 3;
+        << QStringList{failed} << QStringList{QStringLiteral("0001 「a」: ") + QCoreApplication::translate("QHttp", "Connection closed")} << 3;
     QTest::newRow("format changed is no failure")
         << QStringLiteral("[CONFIG]\r\nSITE=2\r\n") + pages.arg(url("/u/1"), url("/u/changed"), url("/u/3"))
         << QStringList{ok} << QStringList{QStringLiteral("0002 「b」: html のフォーマットが変更されている")} << 3;
