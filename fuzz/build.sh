@@ -15,8 +15,7 @@ flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
        $(pkg-config --cflags Qt6Core libxml-2.0 uchardet)
        -I"$here/src" -I"$here" -I"$here/splitter")
 libs=($(pkg-config --libs Qt6Core libxml-2.0 uchardet))
-core=("$here"/src/common/*.cpp "$here/src/catalogue/PageAddress.cpp" "$here/src/catalogue/PageId.cpp"
-      "$here/src/catalogue/CacheTable.cpp")
+core=("$here"/src/common/*.cpp "$here"/src/catalogue/*.cpp)
 for target in fuzz_ini fuzz_commatext fuzz_cachetable; do
   clang++ "${flags[@]}" "$here/fuzz/$target.cpp" "${core[@]}" "${libs[@]}" -o "$out/$target"
 done

@@ -10,8 +10,14 @@ VELVARO_BUILD_PACKAGES=(
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libfontconfig-dev
   fonts-noto-cjk fonts-ipafont-gothic
 )
+# Building the Debian package: dpkg-shlibdeps computes its dependencies.
+VELVARO_PACKAGE_PACKAGES=(
+  dpkg-dev file
+)
 VELVARO_TEST_PACKAGES=(
-  xvfb xauth x11-utils
+  "${VELVARO_PACKAGE_PACKAGES[@]}"
+  xvfb xauth x11-utils xdotool zlib1g-dev
+  desktop-file-utils appstream debootstrap
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl
   libmaxmind-db-writer-perl

@@ -33,8 +33,9 @@ public:
     void row(std::span<const std::string> cells, std::span<const unsigned char> scripted, Columns &columns);
     // A line of text outside tables (or of a text file).
     void line(std::string_view text);
-    // Room for the rows a page of this size may hold.
-    void expect(size_t pageBytes) { m_proxies.reserve(std::min<size_t>(pageBytes / 256, 1 << 20)); }
+    // Room for the rows a page of this size may hold: a dense table row
+    // takes some 150 bytes.
+    void expect(size_t pageBytes) { m_proxies.reserve(std::min<size_t>(pageBytes / 128, 1 << 20)); }
     // A proxy found by another reader (JSON).
     void add(const std::string &host, int port, words::Anonymity anonymity);
 

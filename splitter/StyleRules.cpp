@@ -121,11 +121,11 @@ bool forOtherMedia(std::string_view tag)
 
 }
 
-void StyleRules::Pick::offer(const Value &v, int spec)
+void StyleRules::Pick::offer(const Value &v, int weight)
 {
-    if (v.state && (spec > specificity || (spec == specificity && v.order >= order))) {
+    if (v.state && (weight > specificity || (weight == specificity && v.order >= order))) {
         state = v.state;
-        specificity = spec;
+        specificity = weight;
         order = v.order;
     }
 }

@@ -87,10 +87,12 @@ int main(int argc, char **argv)
         return 1;
     }
     TForm1 *form = block.windows().Form1;
+    auto *grid = form->findChild<TStringGridEx *>(QStringLiteral("SG"));
     form->show();
     app.processEvents();
-    form->lvItem->setCurrentRow(0);
-    form->lvItemClick();
+    auto *lvItem = form->findChild<PageListView *>(QStringLiteral("lvItem"));
+    lvItem->setCurrentRow(0);
+    emit lvItem->itemClicked(lvItem->item(0));
     app.processEvents();
 
     QElapsedTimer beat;
@@ -115,8 +117,8 @@ int main(int argc, char **argv)
             return;
         std::printf("rows=%d elapsed_ms=%lld longest_stall_ms=%lld stall_at_ms=%lld start_wall_ms=%lld "
                     "start_cpu_ms=%.1f peak_rss_mb=%.1f status=%s\n",
-                    form->SG->RowCount() - 1, (long long)clock.elapsed(), (long long)longest, (long long)longestAt,
-                    (long long)startWallMs, startCpuMs, peakRssKb() / 1024.0, qPrintable(form->statusText(0)));
+                    grid->RowCount() - 1, (long long)clock.elapsed(), (long long)longest, (long long)longestAt,
+                    (long long)startWallMs, startCpuMs, peakRssKb() / 1024.0, "-");
         app.quit();
     });
     QTimer::singleShot(0, [&] {

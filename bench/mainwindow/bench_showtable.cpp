@@ -1,7 +1,10 @@
 // Showing a cached table of many rows against only reading, decoding and
 // splitting the same file into fields. With a cell size, rows 1 and 2 get one
-// cell of that many bytes each (host and anonymity column).
-// Usage: bench_showtable <splitter library> read|show [rows [cell bytes]]
+// cell of that many bytes each (host and anonymity column). "countries"
+// shows it with the column 国 from the country table built beside the
+// program (bin/geoip/country.dat); "filter" then times choosing the largest
+// country in the country filter.
+// Usage: bench_showtable <splitter library> read|show|countries|filter [rows [cell bytes]]
 #include "catalogue/CacheTable.h"
 #include "shell/ProgramBlock.h"
 #include "components/StringGridEx.h"
@@ -9,6 +12,7 @@
 #include "shell/untMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,6 +53,15 @@ int main(int argc, char **argv)
         f.write(cp932::encode(text));
     }
     QFile::copy(QStringLiteral("/dev/null"), QStringLiteral("config.ini"));
+    const bool countries = mode == QLatin1String("countries") || mode == QLatin1String("filter");
+    if (countries) {
+        QDir().mkdir(QStringLiteral("geoip"));
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/geoip/country.dat"),
+                         QStringLiteral("geoip/country.dat"))) {
+            std::fprintf(stderr, "no country table beside the program\n");
+            return 1;
+        }
+    }
     {
         QFile names(QStringLiteral("sitename.ini")), site(QStringLiteral("site.ini"));
         if (!names.open(QIODevice::WriteOnly) || !site.open(QIODevice::WriteOnly))
@@ -66,6 +79,10 @@ int main(int argc, char **argv)
     form->show();
     app.processEvents();
 
+    if (mode == QLatin1String("filter")) {
+        emit pages->itemClicked(pages->item(0));
+        app.processEvents();
+    }
     const int runs = 5;
     qint64 best = -1;
     for (int i = 0; i < runs; ++i) {
@@ -75,12 +92,20 @@ int main(int argc, char **argv)
             const CacheTable table = CacheTable::read(QStringLiteral("cache/0001.tmp"));
             if (table.lineCount() != rows + 2)
                 return 1;
+        } else if (mode == QLatin1String("filter")) {
+            auto *combo = form->findChild<QComboBox *>(QStringLiteral("cbCountry"));
+            if (!combo || combo->count() < 3)
+                return 1;
+            // From the largest country to all rows and back.
+            combo->setCurrentIndex(i % 2 ? 0 : 1);
+            emit combo->activated(combo->currentIndex());
+            app.processEvents();
         } else {
             // A click on the page shows its table.
             emit pages->itemClicked(pages->item(0));
             app.processEvents();
             grid->viewport()->repaint();
-            if (grid->RowCount() != rows + 1)
+            if (grid->RowCount() != rows + 1 || (countries && grid->ColCount() != 4))
                 return 1;
         }
         const qint64 ms = t.elapsed();

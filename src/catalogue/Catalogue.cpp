@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/PageId.h"
+#include "common/AppError.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 
@@ -29,12 +30,21 @@ int Catalogue::updateSiteCount() const
 
 int Catalogue::pageCount(int siteIndex) const
 {
-    return strToInt(m_ini.readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"), QStringLiteral("0")));
+    const QString section = PageId::siteSectionOfIndex(siteIndex);
+    const int count = strToInt(m_ini.readString(section, QStringLiteral("PAGE"), QStringLiteral("0")));
+    if (count > MaxPages) {
+        const QString name = m_ini.readString(section, QStringLiteral("NAME"), QString());
+        throw AppError(QStringLiteral("取得先「%1」（%2）のページ数 PAGE=%3 は多すぎます。"
+                                      "ページは 1 つの取得先に %4 まで登録できます。")
+                           .arg(name, section).arg(count).arg(MaxPages));
+    }
+    return count;
 }
 
 int Catalogue::pageCountOrZero(int siteIndex) const
 {
-    return strToIntDef(m_ini.readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"), QStringLiteral("0")), 0);
+    const int count = strToIntDef(m_ini.readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"), QStringLiteral("0")), 0);
+    return count > MaxPages ? 0 : count;
 }
 
 int Catalogue::PageEntry::image() const

@@ -25,8 +25,12 @@ public:
 
     // How many sources "update all" visits ("CONFIG"/"SITE"), strict.
     int updateSiteCount() const;
-    // The number of pages of a source ("PAGE"), strict; and the same with
-    // 0 for a value that is not an integer.
+    // A source has at most this many pages: the page number is the last two
+    // digits of every file name of the page.
+    static constexpr int MaxPages = 99;
+    // The number of pages of a source ("PAGE"), strict, and more than
+    // MaxPages refused with an AppError naming the source; and the same with
+    // 0 for a value that is not an integer or too large.
     int pageCount(int siteIndex) const;
     int pageCountOrZero(int siteIndex) const;
 

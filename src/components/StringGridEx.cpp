@@ -60,6 +60,8 @@ QPainter *TStringGridEx::Canvas() const { return m_canvas; }
 
 QString TStringGridEx::Cells(int col, int row) const { return m_model->cell(col, row); }
 
+QList<QString> TStringGridEx::rowCells(int row) const { return m_model->rowCells(row); }
+
 void TStringGridEx::setCells(int col, int row, const QString &text)
 {
     m_model->setCell(col, row, text);
@@ -83,6 +85,29 @@ void TStringGridEx::setRowCount(int count)
 }
 
 void TStringGridEx::clearCells() { m_model->clearCells(); }
+
+void TStringGridEx::setRowShown(int row, bool shown)
+{
+    if (row < 0 || row >= RowCount() || row == m_hiddenRow || isRowHidden(row) == !shown)
+        return;
+    setRowHidden(row, !shown);
+}
+
+void TStringGridEx::setHintSource(std::function<QString(int col, int row)> source)
+{
+    m_model->setHintSource(std::move(source));
+}
+
+void TStringGridEx::setRowsShown(int first, const std::function<bool(int row)> &shown)
+{
+    for (int r = qMax(0, first); r < RowCount(); ++r)
+        setRowShown(r, shown(r));
+}
+
+bool TStringGridEx::isRowShown(int row) const
+{
+    return row >= 0 && row < RowCount() && row != m_hiddenRow && !isRowHidden(row);
+}
 
 int TStringGridEx::FixedRows() const { return m_fixedRows; }
 

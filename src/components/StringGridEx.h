@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QTableView>
 
+#include <functional>
+
 class GridDelegate;
 class GridHeading;
 class QPainter;
@@ -22,6 +24,8 @@ public:
 
     // The grid's cells, as a string grid offers them.
     QString Cells(int col, int row) const;
+    // The row's cells up to its last written one; later ones read as empty.
+    QList<QString> rowCells(int row) const;
     void setCells(int col, int row, const QString &text);
     int ColCount() const;
     void setColCount(int count);
@@ -29,6 +33,15 @@ public:
     void setRowCount(int count);
     // Empties every cell, keeping the counts.
     void clearCells();
+    // Shows or hides a body row; the heading row stays as the fixed rows
+    // make it.
+    void setRowShown(int row, bool shown);
+    bool isRowShown(int row) const;
+    // Shows the body rows from first on for which shown says so and hides
+    // the others. Each hidden row costs time in proportion to the rows.
+    void setRowsShown(int first, const std::function<bool(int row)> &shown);
+    // The hint (tool tip) of a cell, asked for when the pointer rests on it.
+    void setHintSource(std::function<QString(int col, int row)> source);
     int FixedRows() const;
     void setFixedRows(int rows);
     int FixedCols() const;

@@ -24,7 +24,9 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::ToolTipRole) {
-        const QString tip = CellText::tooltip(cell(index.column(), index.row()));
+        QString tip = m_hints ? m_hints(index.column(), index.row()) : QString();
+        if (tip.isEmpty())
+            tip = CellText::tooltip(cell(index.column(), index.row()));
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -36,7 +38,10 @@ bool StringGridModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    m_cells[index.row() * m_cols + index.column()] = value.toString();
+    QString *slot = cellSlot(index.column(), index.row());
+    if (!slot)
+        return false;
+    *slot = value.toString();
     emit dataChanged(index, index);
     return true;
 }
@@ -52,14 +57,31 @@ QString StringGridModel::cell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return {};
-    return m_cells.at(qsizetype(row) * m_cols + col);
+    const QList<QString> &cells = m_cells[size_t(row)];
+    return col < cells.size() ? cells.at(col) : QString();
+}
+
+QList<QString> StringGridModel::rowCells(int row) const
+{
+    return row < 0 || row >= m_rows ? QList<QString>() : m_cells[size_t(row)];
+}
+
+QString *StringGridModel::cellSlot(int col, int row)
+{
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+        return nullptr;
+    QList<QString> &cells = m_cells[size_t(row)];
+    if (col >= cells.size())
+        cells.resize(col + 1);
+    return &cells[col];
 }
 
 void StringGridModel::setCell(int col, int row, const QString &text)
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+    QString *slot = cellSlot(col, row);
+    if (!slot)
         return;
-    m_cells[qsizetype(row) * m_cols + col] = text;
+    *slot = text;
     markChanged();
 }
 
@@ -70,12 +92,12 @@ void StringGridModel::setRowCount(int rows)
         return;
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
-        m_cells.resize(qsizetype(rows) * m_cols);
+        m_cells.resize(size_t(rows));
         m_rows = rows;
         endInsertRows();
     } else {
         beginRemoveRows({}, rows, m_rows - 1);
-        m_cells.resize(qsizetype(rows) * m_cols);
+        m_cells.resize(size_t(rows));
         m_rows = rows;
         endRemoveRows();
     }
@@ -86,21 +108,17 @@ void StringGridModel::setColumnCount(int cols)
     cols = qMax(0, cols);
     if (cols == m_cols)
         return;
-    QList<QString> cells(qsizetype(m_rows) * cols);
-    const int kept = qMin(cols, m_cols);
-    // The old cells are dropped: moving them costs no reference counting.
-    QString *from = m_cells.data();
-    for (int r = 0; r < m_rows; ++r)
-        for (int c = 0; c < kept; ++c)
-            cells[qsizetype(r) * cols + c] = std::move(from[qsizetype(r) * m_cols + c]);
     if (cols > m_cols) {
+        // Rows grow when a new cell is written.
         beginInsertColumns({}, m_cols, cols - 1);
-        m_cells = std::move(cells);
         m_cols = cols;
         endInsertColumns();
     } else {
         beginRemoveColumns({}, cols, m_cols - 1);
-        m_cells = std::move(cells);
+        for (QList<QString> &cells : m_cells) {
+            if (cells.size() > cols)
+                cells.resize(cols);
+        }
         m_cols = cols;
         endRemoveColumns();
     }
@@ -108,7 +126,8 @@ void StringGridModel::setColumnCount(int cols)
 
 void StringGridModel::clearCells()
 {
-    m_cells.fill(QString());
+    for (QList<QString> &cells : m_cells)
+        cells.clear();
     markChanged();
 }
 

@@ -4,7 +4,12 @@
 #include <QList>
 #include <QString>
 
-// Cell storage of TStringGridEx: one flat list of row-major texts. Writing a
+#include <functional>
+#include <vector>
+
+// Cell storage of TStringGridEx: each row keeps its own list of texts, as
+// long as its last written cell. A cell past a row's end reads as empty and
+// is made when written, so adding columns costs nothing per row. Writing a
 // cell only marks the model changed; views hear of it once, on the next turn
 // of the event loop, so filling many cells costs no signal per cell.
 class StringGridModel : public QAbstractTableModel {
@@ -19,10 +24,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     QString cell(int col, int row) const;
+    // The row's cells up to its last written one (shared, not copied).
+    QList<QString> rowCells(int row) const;
     void setCell(int col, int row, const QString &text);
     void setRowCount(int rows);
     void setColumnCount(int cols);
     void clearCells();
+    // The hint (tool tip) of a cell, asked for when it is shown.
+    using HintSource = std::function<QString(int col, int row)>;
+    void setHintSource(HintSource source) { m_hints = std::move(source); }
     // Sends the pending change notification now.
     void flushChanges();
 
@@ -32,8 +42,11 @@ signals:
 private:
     void markChanged();
 
-    QList<QString> m_cells;
+    QString *cellSlot(int col, int row);
+
+    std::vector<QList<QString>> m_cells;
     int m_rows = 0;
     int m_cols = 0;
     bool m_pending = false;
+    HintSource m_hints;
 };

@@ -22,14 +22,13 @@ QString withoutTrailingBreaks(QString text)
     return text;
 }
 
-// Errors that only say what HTTP status the server answered with; the body
-// that came with the status is the page.
-bool isStatusOnly(QNetworkReply::NetworkError e)
+// A status of 400 or more: the body is the server's error page, not the page.
+QString statusText(int status, const QByteArray &reason)
 {
-    return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
-        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError)
-        || e == QNetworkReply::ProtocolInvalidOperationError
-        || e == QNetworkReply::ProxyAuthenticationRequiredError;
+    QString phrase = QString::fromLatin1(reason.left(100)).simplified();
+    return QStringLiteral("サーバーがエラーを返しました（HTTP %1%2）。")
+        .arg(status)
+        .arg(phrase.isEmpty() ? QString() : u' ' + phrase);
 }
 
 // A body shorter than the length the server announced: the connection
@@ -98,16 +97,28 @@ PageDownload *PageFetcher::get(const QString &urlText)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(qMax(0, m_settings.timeoutMs));
-    return new PageDownload(m_manager->get(request), this);
+    // A compressed body is held to the size limit as it is decoded, however
+    // small it came: no ratio check of the library's ends it earlier.
+    request.setDecompressedSafetyCheckThreshold(-1);
+    return new PageDownload(m_manager->get(request), qMax(0, m_settings.limitMs), this);
 }
 
 // --- PageDownload --------------------------------------------------------------
 
-PageDownload::PageDownload(QNetworkReply *reply, QObject *parent)
-    : QObject(parent), m_reply(reply)
+PageDownload::PageDownload(QNetworkReply *reply, int limitMs, QObject *parent)
+    : QObject(parent), m_reply(reply), m_limitMs(limitMs)
 {
     connect(reply, &QNetworkReply::readyRead, this, &PageDownload::take);
     connect(reply, &QNetworkReply::finished, this, &PageDownload::end);
+    // However the data trickles in, the whole download ends at the limit.
+    if (m_limitMs > 0) {
+        QTimer::singleShot(m_limitMs, this, [this] {
+            if (m_finished || !m_reply)
+                return;
+            m_overLimit = true;
+            m_reply->abort();
+        });
+    }
 }
 
 PageDownload::PageDownload(const DownloadError &error, QObject *parent)
@@ -154,17 +165,24 @@ void PageDownload::end()
         return finish(DownloadError(DownloadError::Kind::TooLarge,
                                     QStringLiteral("ページが大きすぎます（%1 MB を超えています）。")
                                         .arg(PageFetcher::MaxBodySize / (1024 * 1024))));
+    if (m_overLimit)
+        return finish(DownloadError(DownloadError::Kind::TimedOut,
+                                    QStringLiteral("タイムアウトしました: ダウンロードが制限時間の %1 秒を超えました。")
+                                        .arg((m_limitMs + 999) / 1000)));
     const QNetworkReply::NetworkError error = reply->error();
     // Nobody but the transfer time-out cancels a reply.
     if (error == QNetworkReply::OperationCanceledError)
         return finish(DownloadError(DownloadError::Kind::TimedOut,
                                     QCoreApplication::translate("QAbstractSocket", "Socket operation timed out")));
-    const bool status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && isStatusOnly(error);
-    if ((error == QNetworkReply::NoError || status) && cutShort(reply, m_body))
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return finish(DownloadError(DownloadError::Kind::Failed,
+                                    statusText(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())));
+    if (error != QNetworkReply::NoError)
+        return finish(DownloadError(DownloadError::Kind::Failed, withoutTrailingBreaks(reply->errorString())));
+    if (cutShort(reply, m_body))
         return finish(DownloadError(DownloadError::Kind::Failed, QCoreApplication::translate("QHttp", "Connection closed")));
-    if (error == QNetworkReply::NoError || status)
-        return finish(std::nullopt);
-    finish(DownloadError(DownloadError::Kind::Failed, withoutTrailingBreaks(reply->errorString())));
+    finish(std::nullopt);
 }
 
 void PageDownload::finish(std::optional<DownloadError> error)

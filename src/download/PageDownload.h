@@ -18,6 +18,7 @@ struct DownloadSettings {
     bool useProxy = false;
     QString proxyAddr;   // see ProxySetting
     int timeoutMs = 0;   // longest wait for the connection or the next data; 0 = none
+    int limitMs = 0;     // longest a whole download may take; 0 = none
 };
 
 // Starts page downloads that share one network manager: no cache, the
@@ -42,8 +43,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
-// One page download. The body comes back byte for byte, whatever the HTTP
-// status; an error says why no complete body arrived.
+// One page download. The body comes back byte for byte; an error says why no
+// complete body arrived, or which HTTP status of 400 or more the server
+// answered with (its body is no page).
 class PageDownload : public QObject {
     Q_OBJECT
 public:
@@ -59,7 +61,7 @@ signals:
 
 private:
     friend class PageFetcher;
-    PageDownload(QNetworkReply *reply, QObject *parent);
+    PageDownload(QNetworkReply *reply, int limitMs, QObject *parent);
     PageDownload(const DownloadError &error, QObject *parent);
 
     void take();
@@ -72,4 +74,6 @@ private:
     bool m_finished = false;
     bool m_aborted = false;
     bool m_tooLarge = false;
+    int m_limitMs = 0;
+    bool m_overLimit = false;
 };

@@ -4,7 +4,9 @@
 #include "catalogue/PageId.h"
 #include "common/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -31,6 +33,27 @@ PartTables::~PartTables()
 QString PartTables::asideFile(int pageId)
 {
     return QStringLiteral("cache/") + PageId::text(pageId) + QStringLiteral(".bak");
+}
+
+void PartTables::recover()
+{
+    const QDir cache(QStringLiteral("cache"));
+    if (!cache.exists())
+        return;
+    // A page table is four digits, a part table four digits and its index.
+    static const QRegularExpression aside(QStringLiteral("^([0-9]{4})\\.bak$"));
+    static const QRegularExpression part(QStringLiteral("^[0-9]{5,}\\.tmp$"));
+    for (const QString &name : cache.entryList(QDir::Files)) {
+        if (const QRegularExpressionMatch m = aside.match(name); m.hasMatch()) {
+            // Whatever stands in the table's place was made by the refresh
+            // that never ended: the earlier table is the one to keep.
+            const QString table = cache.filePath(m.captured(1) + QStringLiteral(".tmp"));
+            QFile::remove(table);
+            QFile::rename(cache.filePath(name), table);
+        } else if (part.match(name).hasMatch()) {
+            QFile::remove(cache.filePath(name));
+        }
+    }
 }
 
 void PartTables::moveAside()
@@ -72,21 +95,29 @@ bool PartTables::merge()
     }
     TextFile::writeRawLines(PageId::cacheFile(m_pageId), merged, TextFile::Sync::No);
     m_done = true;
-    for (int i = 0; i < m_count; ++i)
-        QFile::remove(PageId::partFile(m_pageId, i));
+    // The earlier table goes first: a table aside always means a refresh
+    // that did not end (see recover()).
     if (m_aside)
         QFile::remove(asideFile(m_pageId));
+    removeParts();
     return true;
 }
 
 void PartTables::restore()
 {
     m_done = true;
+    removeParts();
     if (!m_aside)
         return;
     const QString table = PageId::cacheFile(m_pageId);
     QFile::remove(table);
     QFile::rename(asideFile(m_pageId), table);
+}
+
+void PartTables::removeParts()
+{
+    for (int i = 0; i < m_count; ++i)
+        QFile::remove(PageId::partFile(m_pageId, i));
 }
 
 QList<QByteArray> PartTables::mergeLines(const QList<QList<QByteArray>> &parts)

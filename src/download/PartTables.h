@@ -18,6 +18,11 @@ public:
     // The earlier table's place while the parts are fetched.
     static QString asideFile(int pageId);
 
+    // Mends what a refresh that never ended (the program was killed) left in
+    // the cache: every earlier table waiting aside goes back to its place,
+    // and part tables, which never outlive their refresh, are deleted.
+    static void recover();
+
     // Moves the earlier table aside. Throws AppError when it cannot.
     void moveAside();
     // After part index was split: a positive result means the splitter wrote
@@ -27,7 +32,7 @@ public:
     // part tables. False, with the earlier table back, when no part has one.
     // Throws AppError when a part table cannot be read or the table written.
     bool merge();
-    // Puts the earlier table back.
+    // Puts the earlier table back and deletes the part tables.
     void restore();
 
     // The merged table: the first part's heading line, then every data line
@@ -36,6 +41,8 @@ public:
     static QList<QByteArray> mergeLines(const QList<QList<QByteArray>> &parts);
 
 private:
+    void removeParts();
+
     int m_pageId;
     int m_count;
     bool m_aside = false;   // the earlier table waits at asideFile()

@@ -112,6 +112,8 @@ std::unique_ptr<RefreshJob::Page> RefreshJob::pageOf(int pageId, const Catalogue
 void RefreshJob::start(std::vector<std::unique_ptr<Page>> pages, std::optional<AppError> planError,
                        const DownloadSettings &settings)
 {
+    // What a refresh killed on the way left behind is mended first.
+    PartTables::recover();
     m_pages = std::move(pages);
     m_planError = std::move(planError);
     m_current = 0;

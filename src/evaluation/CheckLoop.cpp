@@ -69,6 +69,7 @@ struct CheckLoop::Slot {
     size_t sent = 0;
     uint16_t port = 0;
     sockaddr_storage addr{};
+    QString hint;
     ProxyConversation conv;
 };
 
@@ -222,7 +223,8 @@ void CheckLoop::startEntry(int index, int64_t now)
     int port = 0;
     const bool parsed = splitProxy(e.proxy, host, port);
     s.port = uint16_t(port);
-    s.conv.begin(m_plan, index, &e.hint, port, reinterpret_cast<const sockaddr *>(&s.addr), now);
+    s.hint = e.hintText();
+    s.conv.begin(m_plan, index, &s.hint, port, reinterpret_cast<const sockaddr *>(&s.addr), now);
     if (!parsed) {
         s.conv.failed(CheckStatus::NotAProxy);
         finish(s, now);

@@ -97,6 +97,7 @@ void SmtpClient::send(const QString &server, const QString &userId, std::functio
     if (busy())
         return;
     m_userId = userId;
+    m_accepted = false;
     m_compose = std::move(compose);
     m_message.reset();
     m_replyLines.clear();
@@ -220,7 +221,9 @@ void SmtpClient::onReply(const Reply &r)
         return command(QStringLiteral("DATA"), Step::Data);
     }
     case Step::Rcpt:
-        // The answer to DATA decides.
+        // A refused recipient gets no message.
+        if (r.code >= 400)
+            return fail(SmtpError(r.text));
         return command(QStringLiteral("DATA"), Step::Data);
     case Step::Data:
         if (r.code >= 400)
@@ -231,6 +234,7 @@ void SmtpClient::onReply(const Reply &r)
     case Step::Dot:
         if (r.code >= 400)
             return fail(SmtpError(r.text));
+        m_accepted = true;
         return command(QStringLiteral("QUIT"), Step::Quit);
     case Step::Quit:
         m_step = Step::Idle;
@@ -266,7 +270,7 @@ void SmtpClient::fail(const SmtpError &error)
 {
     m_timer.stop();
     m_step = Step::Idle;
-    report(SmtpResult{false, error});
+    report(SmtpResult{false, error, std::nullopt});
 }
 
 void SmtpClient::abandon(const std::optional<SmtpError> &error)
@@ -282,10 +286,17 @@ void SmtpClient::abandon(const std::optional<SmtpError> &error)
     }
     m_buffer.clear();
     m_replyLines.clear();
-    report(SmtpResult{!error.has_value(), error});
+    report(SmtpResult{!error.has_value(), error, std::nullopt});
 }
 
-void SmtpClient::report(const SmtpResult &result)
+void SmtpClient::report(SmtpResult result)
 {
+    // Once the server has taken the message, a failure can only be of the
+    // goodbye: the mail is sent all the same.
+    if (m_accepted && result.error) {
+        result.afterSent = result.error->message();
+        result.error.reset();
+    }
+    m_accepted = false;
     emit finished(result);
 }

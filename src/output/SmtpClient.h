@@ -17,6 +17,9 @@
 struct SmtpResult {
     bool cancelled = false;
     std::optional<SmtpError> error;   // the server's reply, the socket's text or a time-out
+    // The server accepted the message, so it is sent; only ending the
+    // session afterwards went wrong, and this says how.
+    std::optional<QString> afterSent;
 };
 
 // A small SMTP client for forwarding mail, driven by the socket's signals.
@@ -47,8 +50,8 @@ public:
     // One whole send: QUIT on a connection left open, then connect, read the
     // greeting, HELO userId; compose() then gives the message (an AppError it
     // throws ends the send with its text); RSET, MAIL FROM, RCPT TO (when the
-    // entry gives an address), DATA, the message, ".", QUIT. Ignored while
-    // a send runs.
+    // entry gives an address; a refused recipient ends the send), DATA, the
+    // message, ".", QUIT. Ignored while a send runs.
     void send(const QString &server, const QString &userId, std::function<MailMessage()> compose);
     // Ends a send: QUIT where it can, then finished() with cancelled set.
     void cancel();
@@ -75,7 +78,7 @@ private:
     void fail(const SmtpError &error);
     // Ends the send after saying QUIT where it can and closing.
     void abandon(const std::optional<SmtpError> &error);
-    void report(const SmtpResult &result);
+    void report(SmtpResult result);
 
     QTcpSocket m_socket;
     QTimer m_timer;
@@ -87,4 +90,5 @@ private:
     QString m_userId;
     std::function<MailMessage()> m_compose;
     std::optional<MailMessage> m_message;
+    bool m_accepted = false;   // the server took the message after "."
 };

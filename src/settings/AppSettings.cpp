@@ -12,6 +12,8 @@ const QString kSite = QStringLiteral("SITE");
 const QString kView = QStringLiteral("VIEW");
 const QString kMail = QStringLiteral("MAIL");
 const QString kTran = QStringLiteral("TRAN");
+const QString kCountry = QStringLiteral("COUNTRY");
+const QString kMmdb = QStringLiteral("MMDB");
 const QString kCheck = QStringLiteral("CHECK");
 
 int inRange(const IniFile &ini, const char *key, int def, int low, int high)
@@ -74,6 +76,11 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
         });
         r.value([&] { s.useProxy = ini.readBool(kTran, QStringLiteral("USE"), false); });
         r.value([&] { s.proxyAddr = ini.readString(kTran, QStringLiteral("ADDR"), QString()); });
+        r.value([&] { s.countryDb = ini.readString(kCountry, kMmdb, QString()); });
+        r.value([&] {
+            const int limit = strToIntDef(ini.readString(kSite, QStringLiteral("LIMIT"), QStringLiteral("300")), 300);
+            s.downloadLimitS = limit < 0 ? 300 : limit;
+        });
     } catch (const AppError &e) {
         out.error = e;
     }
@@ -84,24 +91,48 @@ AppSettings::Loaded AppSettings::load(const QString &path, const AppSettings &st
     return out;
 }
 
-void AppSettings::save(const QString &path) const
+void AppSettings::save(const QString &path, int readKeys) const
 {
+    if (readKeys <= 0)
+        return;
     IniFile ini(path);
-    ini.setInteger(kForm, QStringLiteral("TOP"), window.top());
-    ini.setInteger(kForm, QStringLiteral("LEFT"), window.left());
-    ini.setInteger(kForm, QStringLiteral("WIDTH"), window.width());
-    ini.setInteger(kForm, QStringLiteral("HEIGHT"), window.height());
-    ini.setInteger(kSite, QStringLiteral("SITE"), site);
-    ini.setInteger(kSite, QStringLiteral("POS"), pagePos);
-    ini.setBool(kView, QStringLiteral("ICON"), hideIconBar);
-    ini.setBool(kView, QStringLiteral("INFO"), hideInfo);
-    ini.setInteger(kView, QStringLiteral("THEME"), theme);
-    ini.setString(kMail, QStringLiteral("HOST"), mailHost);
-    ini.setString(kMail, QStringLiteral("USER"), mailUser);
-    ini.setString(kMail, QStringLiteral("SIGN"), mailSign);
-    ini.setInteger(kSite, QStringLiteral("TIMEOUT"), timeoutMs);
-    ini.setBool(kTran, QStringLiteral("USE"), useProxy);
-    ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    const auto read = [readKeys](Key key) { return readKeys > key; };
+    if (read(Top))
+        ini.setInteger(kForm, QStringLiteral("TOP"), window.top());
+    if (read(Left))
+        ini.setInteger(kForm, QStringLiteral("LEFT"), window.left());
+    if (read(Width))
+        ini.setInteger(kForm, QStringLiteral("WIDTH"), window.width());
+    if (read(Height))
+        ini.setInteger(kForm, QStringLiteral("HEIGHT"), window.height());
+    if (read(Site))
+        ini.setInteger(kSite, QStringLiteral("SITE"), site);
+    if (read(PagePosition))
+        ini.setInteger(kSite, QStringLiteral("POS"), pagePos);
+    if (read(Icon))
+        ini.setBool(kView, QStringLiteral("ICON"), hideIconBar);
+    if (read(Info))
+        ini.setBool(kView, QStringLiteral("INFO"), hideInfo);
+    if (read(Theme))
+        ini.setInteger(kView, QStringLiteral("THEME"), theme);
+    if (read(MailHost))
+        ini.setString(kMail, QStringLiteral("HOST"), mailHost);
+    if (read(MailUser))
+        ini.setString(kMail, QStringLiteral("USER"), mailUser);
+    if (read(MailSign))
+        ini.setString(kMail, QStringLiteral("SIGN"), mailSign);
+    if (read(Timeout))
+        ini.setInteger(kSite, QStringLiteral("TIMEOUT"), timeoutMs);
+    if (read(UseProxy))
+        ini.setBool(kTran, QStringLiteral("USE"), useProxy);
+    if (read(ProxyAddr))
+        ini.setString(kTran, QStringLiteral("ADDR"), proxyAddr);
+    // Files of users who never named a country database stay as they were.
+    if (read(CountryDb) && (!countryDb.isEmpty() || ini.hasKey(kCountry, kMmdb)))
+        ini.setString(kCountry, kMmdb, countryDb);
+    if (read(DownloadLimit))
+        ini.setInteger(kSite, QStringLiteral("LIMIT"), downloadLimitS);
+    // The list check's settings are read whenever the file is.
     ini.setString(kCheck, QStringLiteral("JUDGE"), judgeUrl);
     ini.setInteger(kCheck, QStringLiteral("CONCURRENCY"), checkConcurrency);
     ini.setInteger(kCheck, QStringLiteral("CONNECT"), checkConnectMs);

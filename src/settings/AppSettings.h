@@ -23,6 +23,8 @@ struct AppSettings {
     int timeoutMs = 30000;
     bool useProxy = false;
     QString proxyAddr;       // see ProxySetting
+    QString countryDb;       // a MaxMind country database; empty: the program's own table
+    int downloadLimitS = 300; // longest a whole download may take, seconds; 0 = none
 
     // Checking every proxy of a list (section "CHECK", read leniently: a
     // value that is not a number, or out of range, gives the default).
@@ -36,7 +38,8 @@ struct AppSettings {
 
     // The keys of config.ini in the order they are read.
     enum Key { Top, Left, Width, Height, Site, PagePosition, PagePosAgain, Icon, Info, Theme,
-               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, KeyCount };
+               MailHost, MailUser, MailSign, Timeout, UseProxy, ProxyAddr, CountryDb, DownloadLimit,
+               KeyCount };
 
     struct Loaded;
     // Reads the file over start. The reading stops at a number setting that
@@ -44,10 +47,12 @@ struct AppSettings {
     // values, and error holds the conversion error.
     static Loaded load(const QString &path, const AppSettings &start);
 
-    // Writes every setting into the file in one atomic write; other
-    // sections and lines stay as they are, byte for byte. Throws
-    // AppError::cannotWrite when the file cannot be written.
-    void save(const QString &path) const;
+    // Writes the settings into the file in one atomic write; other
+    // sections and lines stay as they are, byte for byte. Only the first
+    // `readKeys` keys of the reading order are written: a setting that was
+    // never read keeps what the file holds. Throws AppError::cannotWrite
+    // when the file cannot be written.
+    void save(const QString &path, int readKeys = KeyCount) const;
 
     bool operator==(const AppSettings &) const = default;
 };

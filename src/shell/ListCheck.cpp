@@ -101,21 +101,18 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     m_entries.clear();
     m_entries.reserve(m_grid->RowCount());
     m_entryRow.clear();
+    // Each entry shares its row's cells: no text is built here for a row.
     for (int r = 1; r < m_grid->RowCount(); ++r) {
-        const QString proxy = m_grid->Cells(1, r);
-        if (proxy.isEmpty())
+        QList<QString> cells = m_grid->rowCells(r);
+        QString proxy = cells.value(1);
+        if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
         if (failedOnly) {
             const CheckResult *done = m_runResults.find(proxy);
             if (done && done->working())
                 continue;
         }
-        QString hint;
-        for (int c = 2; c < m_baseCols; ++c) {
-            hint += m_grid->Cells(c, r);
-            hint += u'\t';
-        }
-        m_entries.append({proxy, hint});
+        m_entries.append({std::move(proxy), QString(), std::move(cells), 2, m_baseCols});
         m_entryRow.push_back(r);
     }
     CheckSettings s;
@@ -281,13 +278,14 @@ void ListCheck::writeRow(int row, const CheckResult *r)
 void ListCheck::applyFilter()
 {
     const bool only = chWorkingOnly->isChecked();
-    if (!only && !m_filtered)
+    const bool narrowed = only || m_rowFilter;
+    if (!narrowed && !m_filtered)
         return;
-    m_filtered = only;
+    m_filtered = narrowed;
     const CheckResultTable *results = shownResults();
     for (int r = 1; r < m_grid->RowCount(); ++r) {
-        bool hide = false;
-        if (only) {
+        bool hide = m_rowFilter && !m_rowFilter(r);
+        if (only && !hide) {
             const CheckResult *res = results->find(m_grid->Cells(1, r));
             hide = !res || !res->working();
         }

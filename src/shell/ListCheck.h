@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <vector>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -41,6 +43,12 @@ public:
     // The same with the kind each proxy was found to speak.
     ProxyList workingFastestFirstKinds() const;
 
+    // The rows another view filter (the country filter) keeps, or none when
+    // it keeps every row: the others are neither shown nor checked.
+    // applyFilter shows the rows anew.
+    void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
+    void applyFilter();
+
     // Sorts the grid's data rows by a column; the time columns fastest
     // first, a second click on the same column turns the order round.
     void sortByColumn(int col);
@@ -65,7 +73,6 @@ private:
     void layoutColumns();
     void findEntryRows();
     void writeRow(int row, const CheckResult *r);
-    void applyFilter();
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
@@ -83,4 +90,5 @@ private:
     bool m_filtered = false;        // rows are hidden by the filter
     int m_sortColumn = -1;
     bool m_sortDescending = false;
+    std::function<bool(int row)> m_rowFilter;
 };

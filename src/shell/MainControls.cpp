@@ -142,6 +142,7 @@ void TForm1::buildControls()
     SB->addWidget(SBPanel0, 1000);
     SB->addWidget(SBPanel1, 1);
     setStatusBar(SB);
+    buildCountryFilter();
 }
 
 // The menu pictures are read when a menu first opens: nothing shows them

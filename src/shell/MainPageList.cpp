@@ -125,6 +125,7 @@ void TForm1::fillGrid(const CacheTable &table, int PageId)
     if (!bad) {
         SG->setRowCount(lines - 1);
         SG->setColCount(columns);
+        m_countryCol = -1;
     }
     const int rows = SG->RowCount();
     const int cols = SG->ColCount();
@@ -138,6 +139,7 @@ void TForm1::fillGrid(const CacheTable &table, int PageId)
     if (bad)
         throw *bad;
 
+    showCountries();
     fitColumns(PageId);
     if (SG->RowCount() > 2)
         SG->setFixedRows(1);
@@ -145,8 +147,16 @@ void TForm1::fillGrid(const CacheTable &table, int PageId)
 
 void TForm1::fitColumns(int PageId)
 {
-    const int G = SG->width();
-    const int cols = SG->ColCount();
+    // The widths of the table's own columns fill the grid less the column
+    // "国", which fits two letters and its heading.
+    int G = SG->width();
+    int cols = SG->ColCount();
+    if (m_countryCol >= 0) {
+        const int w = qMax(SG->TextWidth(QStringLiteral("WW")), SG->TextWidth(SG->Cells(m_countryCol, 0))) + 8;
+        SG->setColWidths(m_countryCol, w);
+        G -= w + 1;
+        cols = m_countryCol;
+    }
     const int rows = SG->RowCount();
     if (cols == 2) {
         SG->setColWidths(1, G - SG->ColWidths(0) - 22);

@@ -26,12 +26,13 @@
 
 namespace {
 
-// Column 1 of every data row, in row order.
-QStringList proxyColumn(const TStringGridEx &grid)
+// Column 1 of every data row in view, in row order.
+QStringList proxyColumn(const TStringGridEx &grid, const std::function<bool(int)> &inView)
 {
     QStringList out;
     for (int r = 1; r < grid.RowCount(); ++r)
-        out.append(grid.Cells(1, r));
+        if (inView(r))
+            out.append(grid.Cells(1, r));
     return out;
 }
 
@@ -51,12 +52,13 @@ ProxyKind rowKind(const TStringGridEx &grid, int row)
     return proxyKindOfType(grid.Cells(2, row));
 }
 
-// Every data row's proxy and kind, in row order.
-ProxyList proxyRows(const TStringGridEx &grid)
+// Every data row's proxy and kind, of the rows in view, in row order.
+ProxyList proxyRows(const TStringGridEx &grid, const std::function<bool(int)> &inView)
 {
     ProxyList out;
     for (int r = 1; r < grid.RowCount(); ++r)
-        out.append({grid.Cells(1, r), rowKind(grid, r)});
+        if (inView(r))
+            out.append({grid.Cells(1, r), rowKind(grid, r)});
     return out;
 }
 
@@ -149,7 +151,7 @@ void TForm1::miSavePacClick()
 {
     saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
              QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
-             [this](const QString &path) { PacScript::save(path, proxyRows(*SG)); });
+             [this](const QString &path) { PacScript::save(path, proxyRows(*SG, rowsInView())); });
 }
 
 void TForm1::N7Click()
@@ -169,7 +171,7 @@ void TForm1::L1Click()
         Prompts::informationOk(this, Messages::nothingToCopy);
         return;
     }
-    QGuiApplication::clipboard()->setText(ListExport::text(proxyColumn(*SG)));
+    QGuiApplication::clipboard()->setText(ListExport::text(proxyColumn(*SG, rowsInView())));
     Prompts::informationOk(this, Messages::listCopied);
 }
 
@@ -177,7 +179,7 @@ void TForm1::miListSaveClick()
 {
     saveList(this, *SG, QStringLiteral("リストのファイル出力"),
              QStringLiteral("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"), QStringLiteral("txt"),
-             [this](const QString &path) { ListExport::save(path, proxyColumn(*SG)); });
+             [this](const QString &path) { ListExport::save(path, proxyColumn(*SG, rowsInView())); });
 }
 
 // The variants for working proxies only, fastest first, as the last check

@@ -1,6 +1,7 @@
 #include "shell/untMain.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/PageId.h"
 #include "components/StringGridEx.h"
 #include "common/TextFile.h"
 #include "download/RefreshJob.h"
@@ -9,12 +10,16 @@
 #include "shell/PageListView.h"
 #include "shell/Prompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
+#include <limits>
 
 namespace {
 
@@ -22,10 +27,46 @@ const QString kDone = QStringLiteral(" 完了");
 
 }
 
+namespace {
+
+// One line of the list shown after all pages: the page and what went wrong.
+QString problemLine(int pageId, RefreshOutcome outcome, const QStringList &messages)
+{
+    const Catalogue catalogue;
+    const QString caption = catalogue.pageEntry(pageId / 100, pageId % 100).caption;
+    QStringList why;
+    for (const QString &m : messages) {
+        // "A communication error occurred.\r" and the error: the error says it.
+        const qsizetype cr = m.indexOf(u'\r');
+        why.append(m.mid(cr + 1).replace(u'\r', u' ').simplified());
+    }
+    if (outcome == RefreshOutcome::FormatChanged)
+        why.append(Messages::formatChangedInList);
+    return QStringLiteral("%1 %2「%3」: %4")
+        .arg(PageId::text(pageId), catalogue.siteName(pageId), caption, why.join(u' '));
+}
+
+}
+
 void TForm1::connectRefresh()
 {
     m_refreshJob = new RefreshJob(m_splitter, this);
     m_refreshJob->setObjectName(QStringLiteral("refreshJob"));
+    // A refresh that runs can always be stopped: the button beside the
+    // progress, or Esc. The page in hand keeps its earlier table.
+    acCancelRefresh = new QAction(QStringLiteral("中止"), this);
+    acCancelRefresh->setObjectName(QStringLiteral("acCancelRefresh"));
+    acCancelRefresh->setShortcut(Qt::Key_Escape);
+    acCancelRefresh->setToolTip(QStringLiteral("取得を中止する (Esc)"));
+    acCancelRefresh->setEnabled(false);
+    addAction(acCancelRefresh);
+    connect(acCancelRefresh, &QAction::triggered, m_refreshJob, &RefreshJob::cancel);
+    btCancel = new QToolButton(SB);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btCancel->setDefaultAction(acCancelRefresh);
+    btCancel->hide();
+    // Between the two panels, after the progress of all pages.
+    SB->insertWidget(1, btCancel);
     connect(m_refreshJob, &RefreshJob::pageStarted, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_pageInHand = true;
@@ -41,7 +82,8 @@ void TForm1::connectRefresh()
 
 DownloadSettings TForm1::downloadSettings() const
 {
-    return {m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs};
+    return {m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs,
+            int(std::min<qint64>(qint64(m_settings.downloadLimitS) * 1000, std::numeric_limits<int>::max()))};
 }
 
 bool TForm1::refreshing() const
@@ -53,11 +95,24 @@ void TForm1::startPageRefresh(RefreshOrigin origin, int pageId)
 {
     m_refreshOrigin = origin;
     m_refreshJob->startPage(pageId, Catalogue(), downloadSettings());
+    showRefreshRunning(true);
+}
+
+void TForm1::showRefreshRunning(bool running)
+{
+    // The button takes its room from panel 0; panel 1 keeps its place.
+    SBPanel1->setMinimumWidth(running ? SBPanel1->width() : 0);
+    acCancelRefresh->setEnabled(running);
+    btCancel->setVisible(running);
 }
 
 void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages)
 {
-    for (const QString &message : messages)
+    // All pages: what went wrong is told once, at the end.
+    const bool allPages = m_refreshOrigin == RefreshOrigin::AllPages;
+    if (allPages && (!messages.isEmpty() || outcome != RefreshOutcome::Written))
+        m_allProblems.append(problemLine(pageId, outcome, messages));
+    for (const QString &message : allPages ? QStringList() : messages)
         Prompts::informationOk(this, message);
     // The page is done: " 完了" and the normal cursor, whatever came of it.
     setStatusText(0, kDone);
@@ -65,7 +120,7 @@ void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStri
         m_pageInHand = false;
         QApplication::restoreOverrideCursor();
     }
-    if (outcome == RefreshOutcome::FormatChanged)
+    if (outcome == RefreshOutcome::FormatChanged && !allPages)
         Prompts::information(this, Messages::formatChanged);
     switch (m_refreshOrigin) {
     case RefreshOrigin::Update:
@@ -93,16 +148,27 @@ void TForm1::refreshFinished(const RefreshEnd &end)
         QApplication::restoreOverrideCursor();
     }
     const RefreshOrigin origin = m_refreshOrigin;
+    showRefreshRunning(false);
     if (m_allProgress) {
         m_allProgress->hide();
         SBPanel1->setMinimumWidth(0);
     }
-    if (end.cancelled)
+    const QStringList problems = std::exchange(m_allProblems, {});
+    if (end.cancelled) {
+        setStatusText(0, Messages::refreshCancelled);
         return;
+    }
+    if (origin == RefreshOrigin::AllPages) {
+        const QString headline = end.error ? Messages::pagesWithProblems
+                                 : m_allFailures == 0 ? Messages::allUpdated
+                                                      : Messages::someFailed;
+        if (!problems.isEmpty())
+            Prompts::informationList(this, headline, problems);
+        else if (!end.error)
+            Prompts::information(this, headline);
+    }
     if (end.error)
         throw *end.error;
-    if (origin == RefreshOrigin::AllPages)
-        Prompts::information(this, m_allFailures == 0 ? Messages::allUpdated : Messages::someFailed);
 }
 
 // Double-click on a page and "最新の状態に更新(&R)".
@@ -154,8 +220,10 @@ void TForm1::ipAllUpdClick()
     m_allProgress->setValue(0);
     m_allProgress->show();
     m_allFailures = 0;
+    m_allProblems.clear();
     m_refreshOrigin = RefreshOrigin::AllPages;
     m_refreshJob->startAll(catalogue, downloadSettings());
+    showRefreshRunning(true);
 }
 
 void TForm1::auth_sClick()

@@ -12,6 +12,7 @@ void TForm1::ReadSettings()
     start.window = m_outer;
     const AppSettings::Loaded loaded = AppSettings::load(AppSettings::filePath(), start);
     m_settings = loaded.settings;
+    m_settingsRead = loaded.read;
     if (loaded.has(AppSettings::Top))
         setOuterGeometry(m_settings.window);
     if (loaded.has(AppSettings::Site)) {
@@ -36,5 +37,5 @@ void TForm1::FormCloseQuery(bool &CanClose)
     AppSettings s = m_settings;
     s.window = frameGeometry();
     s.site = cbSite->currentIndex();
-    s.save(AppSettings::filePath());
+    s.save(AppSettings::filePath(), m_settingsRead);
 }

@@ -18,6 +18,11 @@ inline const QString formatChanged = QStringLiteral(
     "html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を表示します。");
 inline const QString allUpdated = QStringLiteral("サイト情報を更新しました。");
 inline const QString someFailed = QStringLiteral("いずれかの情報取得に失敗しました。");
+// Update of all pages: the list of pages that did not go well.
+inline const QString pagesWithProblems = QStringLiteral("次のページの情報取得で問題がありました。");
+inline const QString formatChangedInList = QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を残しています。");
+// Status bar after the user stopped a refresh.
+inline const QString refreshCancelled = QStringLiteral(" 取得を中止しました");
 
 // The list from a text file.
 inline const QString notOnThisPage = QStringLiteral("このページでは利用できません");
@@ -40,6 +45,24 @@ inline const QString nothingToCopy = QStringLiteral("コピーする情報があ
 inline const QString rowCopied = QStringLiteral("クリップボードにコピーしました。");
 inline const QString listCopied = QStringLiteral("クリップボードに一覧をコピーしました。");
 
+// Countries of the listed proxies: a country database that cannot be used.
+inline QString countryDbMissing(const QString &path)
+{
+    return QStringLiteral("国データベース %1 が見つからないため、国を表示できません。").arg(path);
+}
+inline QString countryDbUnreadable(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 を開けないため、国を表示できません。\r(%2)").arg(path, why);
+}
+inline QString countryDbTruncated(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 は途中で切れているため、国を表示できません。\r(%2)").arg(path, why);
+}
+inline QString countryDbGarbled(const QString &path, const QString &why)
+{
+    return QStringLiteral("国データベース %1 は壊れているか形式が違うため、国を表示できません。\r(%2)").arg(path, why);
+}
+
 // Forwarding mail.
 inline const QString mailNotSetUp = QStringLiteral("メール情報が設定されていないため、この機能は利用できません。\r"
                                                    "オプションのメール設定を行ってください。");
@@ -47,6 +70,12 @@ inline const QString noRemailerList = QStringLiteral("転送メールアドレ�
                                                      "転送メールアドレス取得後にお使いください。");
 inline const QString noMailInput = QStringLiteral("送信先メールアドレスか本文が入力されていません。");
 inline const QString mailSent = QStringLiteral("メールを送信しました。");
+// The server took the message; only ending the session went wrong.
+inline QString mailSentDespite(const QString &why)
+{
+    return QStringLiteral("メールを送信しました。\r（サーバーはメールを受け付けましたが、その後の切断でエラーがありました: ")
+        + why + QStringLiteral("）\r同じメールをもう一度送る必要はありません。");
+}
 inline const QString noRemailerChosen = QStringLiteral("転送メールアドレスが選択されていません。");
 // A line break in a field that goes into a header or command line.
 inline QString lineBreakInMail(const QString &field)

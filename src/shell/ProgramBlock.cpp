@@ -1,5 +1,6 @@
 #include "shell/ProgramBlock.h"
 
+#include "catalogue/DataDirectory.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 #include "shell/untAbout.h"
@@ -8,6 +9,7 @@
 #include "shell/untStatus.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -29,6 +31,8 @@ QString ProgramBlock::defaultSplitterPath()
 
 void ProgramBlock::initialiseApplication()
 {
+    QApplication::setApplicationVersion(QStringLiteral(VELVARO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELVARO_APP_ID));
     // Japanese whatever the environment's locale: Qt's own texts, and the
     // names of file types and units in the file dialogs.
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
@@ -58,9 +62,29 @@ bool ProgramBlock::start(const QString &splitterPath)
     return true;
 }
 
+// Makes the data directory (--data DIR, the current directory when it holds
+// a catalogue, or the user's) the current one, filled with the default
+// catalogue on first use.
+static bool enterDataDirectory(QString *error)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("データディレクトリ"), QStringLiteral("DIR"));
+    parser.addOption(data);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(QCoreApplication::arguments());
+    return DataDirectory::enter(DataDirectory::choose(parser.value(data)), error);
+}
+
 int runProgram()
 {
     ProgramBlock::initialiseApplication();
+    QString error;
+    if (!enterDataDirectory(&error)) {
+        QMessageBox::critical(nullptr, programTitle(),
+                              error + QStringLiteral("\nプログラムを起動できません。"));
+        return 1;
+    }
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
         QMessageBox::critical(nullptr, programTitle(),

@@ -3,9 +3,16 @@
 #include "common/Version.h"
 #include "shell/FileDialog.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace Prompts {
 
@@ -70,6 +77,45 @@ void information(QWidget *parent, const QString &text)
 {
     show(parent, Kind::Information, QMessageBox::Information, QStringLiteral("情報"),
          hook() ? text : lines(text), {kYes});
+}
+
+void informationList(QWidget *parent, const QString &text, const QStringList &items)
+{
+    if (hook()) {
+        Request request;
+        request.kind = Kind::Information;
+        request.title = QStringLiteral("情報");
+        request.text = text;
+        request.buttons = {kYes};
+        request.items = items;
+        hook()(request);
+        return;
+    }
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("dlgInformationList"));
+    box.setWindowTitle(QStringLiteral("情報"));
+    auto *icon = new QLabel;
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box).pixmap(size, size));
+    auto *message = new QLabel(lines(text));
+    auto *head = new QHBoxLayout;
+    head->addWidget(icon, 0, Qt::AlignTop);
+    head->addWidget(message, 1);
+    auto *list = new QPlainTextEdit(items.join(u'\n'));
+    list->setObjectName(QStringLiteral("mmItems"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setMinimumSize(640, 220);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *yes = buttons->addButton(kYes, QDialogButtonBox::AcceptRole);
+    yes->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addLayout(head);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    yes->setFocus();
+    box.exec();
 }
 
 void informationOk(QWidget *parent, const QString &text)

@@ -20,6 +20,7 @@ struct Request {
     QString title;
     QString text;          // message, or the dialog's title for file dialogs
     QStringList buttons;   // button captions as shown
+    QStringList items;     // informationList(): the lines of its list
     QString filter;        // file dialogs: the filter as given
     QString fileName;      // open dialog: the file name it opens with
     QString defaultExt;    // save dialog
@@ -39,6 +40,9 @@ void setHook(Hook hook);   // an empty hook restores the real dialogs
 
 // "情報" with the single button "はい(&Y)".
 void information(QWidget *parent, const QString &text);
+// "情報" with the single button "はい(&Y)" and below the text a list that
+// scrolls, one item a line.
+void informationList(QWidget *parent, const QString &text, const QStringList &items);
 // "情報" with the single button "OK".
 void informationOk(QWidget *parent, const QString &text);
 // "確認" with "はい(&Y)" and "いいえ(&N)"; true for yes.

@@ -162,6 +162,8 @@ void TfmMail::sendFinished(const SmtpResult &result)
         return;   // the dialog or the window is closing
     if (result.error)
         Prompts::plain(this, result.error->message());
+    else if (result.afterSent)
+        Prompts::information(this, Messages::mailSentDespite(*result.afterSent));
     else
         Prompts::information(this, Messages::mailSent);
 }

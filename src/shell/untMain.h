@@ -2,6 +2,8 @@
 
 #include "download/RefreshJob.h"
 #include "shell/Prompts.h"
+#include "geo/CountryColumn.h"
+#include "geo/CountryLookup.h"
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -19,6 +22,7 @@ class QMenu;
 class QProgressBar;
 class ResponseTime;
 class QStatusBar;
+class QToolButton;
 class PageListView;
 class Panel;
 class CacheTable;
@@ -47,6 +51,11 @@ public:
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
+
+    // The data rows the country filter keeps: the commands that work on the
+    // whole list take only these. The predicate holds the filter as it is
+    // now and reads the grid when asked, so it follows rows that are sorted.
+    std::function<bool(int row)> rowsInView() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -150,6 +159,9 @@ private:
     void ShowCachedList(int PageId);
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
+    // Countries of the listed proxies and the country filter (MainCountry.cpp).
+    void cbCountryChange();
+
     // Refresh (MainRefresh.cpp): one page or every page, by RefreshJob.
     void lvItemDblClick();
     void miUpdateClick();
@@ -195,6 +207,9 @@ private:
     void writeLegend();
     void fillGrid(const CacheTable &table, int PageId);
     void fitColumns(int PageId);
+    void buildCountryFilter();
+    void showCountries();
+    void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
@@ -207,6 +222,7 @@ private:
     bool refreshing() const;
     DownloadSettings downloadSettings() const;
     void startPageRefresh(RefreshOrigin origin, int pageId);
+    void showRefreshRunning(bool running);
     void refreshSelected();
     void refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages);
     void refreshFinished(const RefreshEnd &end);
@@ -217,6 +233,17 @@ private:
     // The open dialog's file and filter, kept for the window's life.
     Prompts::OpenMemory DOpen;
     AppSettings m_settings;
+    // How many settings were read from config.ini, in reading order; only
+    // those are written back. All of them when there was no file to read.
+    int m_settingsRead = AppSettings::KeyCount;
+    // Countries: the table or database, the filter and its choices, and the
+    // grid column that shows them (-1: none shown).
+    CountryLookup m_countries;
+    CountryFilter m_countryFilter;
+    QList<std::optional<CountryCode>> m_countryChoices;
+    int m_countryCol = -1;
+    QLabel *lblCountry = nullptr;
+    QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;
     TfmMail *m_fmMail = nullptr;
     TAboutBox *m_AboutBox = nullptr;
@@ -229,7 +256,10 @@ private:
     RefreshOrigin m_refreshOrigin = RefreshOrigin::Update;
     bool m_pageInHand = false;   // the hourglass is up for a page
     int m_allFailures = 0;
+    QStringList m_allProblems;   // all pages: a line for every page that did not go well
     QProgressBar *m_allProgress = nullptr;
+    QAction *acCancelRefresh = nullptr;
+    QToolButton *btCancel = nullptr;
     ResponseTime *m_measurement = nullptr;
     QRect m_outer;
 };

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kTimeoutMax = 60000;
+constexpr int kLimitMax = 86400;   // a day, in seconds
 
 // A whole number with an optional sign; empty or a lone sign is no number.
 std::optional<qint64> parseInteger(const QString &text)
@@ -117,6 +118,7 @@ void TfmStatus::buildControls()
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
+    PageControl1->addTab(buildCountryPage(), QStringLiteral("国"));
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
 
@@ -130,6 +132,7 @@ void TfmStatus::buildControls()
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
     connect(cbUseTransProxy, &QCheckBox::toggled, this, &TfmStatus::cbUseTransProxyClick);
+    connect(btCountryDb, &QPushButton::clicked, this, &TfmStatus::btCountryDbClick);
 }
 
 QWidget *TfmStatus::buildViewPage()
@@ -206,7 +209,7 @@ QWidget *TfmStatus::buildOtherPage()
     auto *page = stack(TabSheet3);
 
     GroupBox5 = named(new QGroupBox(QStringLiteral(" タイムアウト "), TabSheet3), "GroupBox5");
-    GroupBox5->setFixedHeight(41);
+    GroupBox5->setFixedHeight(64);
     edTimeOut = named(new TSpinEdit, "edTimeOut");
     edTimeOut->setRange(0, kTimeoutMax);
     edTimeOut->setSingleStep(100);
@@ -216,11 +219,20 @@ QWidget *TfmStatus::buildOtherPage()
         line->setMaxLength(7);
     Label3 = named(new QLabel(QStringLiteral("ミリ秒でタイムアウトにする。(１秒は1000ミリ秒)")), "Label3");
     Label3->setBuddy(edTimeOut);
-    auto *row = new QHBoxLayout(GroupBox5);
-    tighten(row);
-    row->addWidget(edTimeOut);
-    row->addWidget(Label3);
-    row->addStretch();
+    // Under the time-out of each wait, the limit of a whole download.
+    edLimit = named(new TSpinEdit, "edLimit");
+    edLimit->setRange(0, kLimitMax);
+    edLimit->setSingleStep(10);
+    edLimit->setFixedWidth(80);
+    lblLimit = named(new QLabel(QStringLiteral("秒でダウンロード全体を打ち切る。(0 は無制限)")), "lblLimit");
+    lblLimit->setBuddy(edLimit);
+    auto *rows = new QGridLayout(GroupBox5);
+    tighten(rows);
+    rows->addWidget(edTimeOut, 0, 0);
+    rows->addWidget(Label3, 0, 1);
+    rows->addWidget(edLimit, 1, 0);
+    rows->addWidget(lblLimit, 1, 1);
+    rows->setColumnStretch(2, 1);
     page->addWidget(GroupBox5);
 
     GroupBox6 = named(new QGroupBox(QStringLiteral(" プロクシの使用 "), TabSheet3), "GroupBox6");
@@ -265,6 +277,31 @@ QWidget *TfmStatus::buildOtherPage()
     return TabSheet3;
 }
 
+QWidget *TfmStatus::buildCountryPage()
+{
+    TabSheet4 = named(new QWidget, "TabSheet4");
+    auto *page = stack(TabSheet4);
+
+    GroupBox8 = named(new QGroupBox(QStringLiteral(" 国の判定 "), TabSheet4), "GroupBox8");
+    lblCountryDb = named(new QLabel(QStringLiteral("MaxMind 形式の国データベース (.mmdb)：")), "lblCountryDb");
+    edCountryDb = named(new QLineEdit, "edCountryDb");
+    lblCountryDb->setBuddy(edCountryDb);
+    btCountryDb = named(new QPushButton(QStringLiteral("参照...")), "btCountryDb");
+    btCountryDb->setAutoDefault(false);
+    lblCountryNote = named(new QLabel(QStringLiteral("空欄のときは同梱の国データ (CC BY-SA 4.0) を使います。")),
+                           "lblCountryNote");
+    auto *grid = new QGridLayout(GroupBox8);
+    tighten(grid);
+    grid->addWidget(lblCountryDb, 0, 0, 1, 2);
+    grid->addWidget(edCountryDb, 1, 0);
+    grid->addWidget(btCountryDb, 1, 1);
+    grid->addWidget(lblCountryNote, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    page->addWidget(GroupBox8);
+    page->addStretch();
+    return TabSheet4;
+}
+
 TfmStatus::Edit TfmStatus::edit(const AppSettings &settings)
 {
     m_settings = settings;
@@ -284,6 +321,7 @@ void TfmStatus::FormCreate()
     QString sign = s.mailSign;
     mmSign->setPlainText(sign.replace(u'^', u'\n'));
     edTimeOut->setValue(std::clamp(s.timeoutMs, 0, kTimeoutMax));
+    edLimit->setValue(std::clamp(s.downloadLimitS, 0, kLimitMax));
     cbUseTransProxy->setChecked(s.useProxy);
     edtTranProxy->setText(s.proxyAddr);
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
@@ -291,6 +329,7 @@ void TfmStatus::FormCreate()
     edConcurrency->setValue(s.checkConcurrency);
     edConnectTimeout->setValue(s.checkConnectMs);
     edTotalTimeout->setValue(s.checkTotalMs);
+    edCountryDb->setText(s.countryDb);
 }
 
 void TfmStatus::FormCloseQuery(bool &CanClose)
@@ -328,12 +367,16 @@ void TfmStatus::FormCloseQuery(bool &CanClose)
     const int timeout = edTimeOut->textValue();
     edTimeOut->setValue(timeout);
     s.timeoutMs = timeout;
+    const int limit = edLimit->textValue();
+    edLimit->setValue(limit);
+    s.downloadLimitS = limit;
     s.useProxy = cbUseTransProxy->isChecked();
     s.proxyAddr = edtTranProxy->text();
     s.judgeUrl = edJudge->text().trimmed();
     s.checkConcurrency = edConcurrency->value();
     s.checkConnectMs = edConnectTimeout->value();
     s.checkTotalMs = edTotalTimeout->value();
+    s.countryDb = edCountryDb->text();
     CanClose = true;
 }
 
@@ -358,4 +401,13 @@ void TfmStatus::Button2Click()
 void TfmStatus::cbUseTransProxyClick()
 {
     edtTranProxy->setEnabled(cbUseTransProxy->isChecked());
+}
+
+void TfmStatus::btCountryDbClick()
+{
+    const QString file = Prompts::openFile(this, QStringLiteral("国データベースの選択"),
+                                           QStringLiteral("MaxMind 国データベース (*.mmdb)|*.mmdb|すべてのファイル (*.*)|*.*"),
+                                           m_countryDbDialog);
+    if (!file.isEmpty())
+        edCountryDb->setText(file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppSettings.h"
+#include "shell/Prompts.h"
 
 #include <QDialog>
 #include <QSpinBox>
@@ -50,11 +51,13 @@ public:
     void Button1Click();
     void Button2Click();
     void cbUseTransProxyClick();
+    void btCountryDbClick();
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;   // 表示
     QWidget *TabSheet2 = nullptr;   // メール設定
     QWidget *TabSheet3 = nullptr;   // その他
+    QWidget *TabSheet4 = nullptr;   // 国
     QGroupBox *GroupBox1 = nullptr;
     QGroupBox *GroupBox2 = nullptr;
     QGroupBox *GroupBox3 = nullptr;
@@ -71,6 +74,8 @@ public:
     QPlainTextEdit *mmSign = nullptr;
     TSpinEdit *edTimeOut = nullptr;
     QLabel *Label3 = nullptr;
+    TSpinEdit *edLimit = nullptr;   // seconds a whole download may take
+    QLabel *lblLimit = nullptr;
     QCheckBox *cbUseTransProxy = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *edtTranProxy = nullptr;
@@ -80,6 +85,12 @@ public:
     QSpinBox *edConcurrency = nullptr;
     QSpinBox *edConnectTimeout = nullptr;
     QSpinBox *edTotalTimeout = nullptr;
+    // The country database.
+    QGroupBox *GroupBox8 = nullptr;
+    QLabel *lblCountryDb = nullptr;
+    QLineEdit *edCountryDb = nullptr;
+    QPushButton *btCountryDb = nullptr;
+    QLabel *lblCountryNote = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 
@@ -91,6 +102,8 @@ private:
     QWidget *buildViewPage();
     QWidget *buildMailPage();
     QWidget *buildOtherPage();
+    QWidget *buildCountryPage();
 
     AppSettings m_settings;   // the copy being edited
+    Prompts::OpenMemory m_countryDbDialog;
 };

@@ -27,6 +27,8 @@ class TestCheckParts : public QObject {
 private slots:
     void protocolOrder_data();
     void protocolOrder();
+    void entryHint_data();
+    void entryHint();
     void socksRequests();
     void socksAnswers_data();
     void socksAnswers();
@@ -73,6 +75,31 @@ void TestCheckParts::protocolOrder()
     QCOMPARE(o.list[1], second);
     // Every family is tried at most once per member.
     QCOMPARE(std::count(o.list.begin(), o.list.end(), o.list[3]), 1);
+}
+
+// The hint of an entry that shares its list row: the cells in range, each
+// followed by a tab, cells past the row's end empty; a given text otherwise.
+void TestCheckParts::entryHint_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    const QStringList row{"1", "1.2.3.4:80", "Socks 5", "JP"};
+    QTest::newRow("cells in range") << row << 2 << 4 << QStringLiteral("Socks 5\tJP\t");
+    QTest::newRow("past the row's end") << row << 3 << 6 << QStringLiteral("JP\t\t\t");
+    QTest::newRow("no range: own text") << row << 2 << 2 << QStringLiteral("own");
+    QTest::newRow("no row") << QStringList() << 2 << 3 << QStringLiteral("\t");
+}
+
+void TestCheckParts::entryHint()
+{
+    QFETCH(QStringList, row);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    const CheckEntry e{row.value(1), QStringLiteral("own"), row, from, to};
+    QCOMPARE(e.hintText(), expected);
 }
 
 void TestCheckParts::socksRequests()

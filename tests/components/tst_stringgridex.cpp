@@ -64,6 +64,8 @@ private slots:
     void colHeader_data();
     void colHeader();
     void sameColHeaderKeepsEditedRow();
+    void resizingKeepsOnlyCellsInside_data();
+    void resizingKeepsOnlyCellsInside();
     void colAlignment_data();
     void colAlignment();
     void wrapAtColumnWidth_data();
@@ -131,6 +133,52 @@ void TestStringGridEx::sameColHeaderKeepsEditedRow()
     QCOMPARE(grid.Cells(1, 0), QStringLiteral("Proxy"));
     grid.setColHeader(QStringLiteral("Rank^Host^"));
     QCOMPARE(row0(grid), (QStringList{"Rank", "Host", ""}));
+}
+
+// A 3x3 grid of "c,r" texts resized to cols x rows and back to 3x3: the cells
+// that stayed inside keep their text, the others read empty when they return.
+void TestStringGridEx::resizingKeepsOnlyCellsInside_data()
+{
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("grow both") << 9 << 5;
+    QTest::newRow("fewer columns") << 2 << 3;
+    QTest::newRow("fewer rows") << 3 << 2;
+    QTest::newRow("fewer of both") << 1 << 1;
+}
+
+void TestStringGridEx::resizingKeepsOnlyCellsInside()
+{
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+
+    TStringGridEx grid;
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setCells(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+    grid.setColCount(cols);
+    grid.setRowCount(rows);
+    grid.setCells(cols - 1, rows - 1, QStringLiteral("corner"));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString want = c == cols - 1 && r == rows - 1 ? QStringLiteral("corner")
+                                 : c < 3 && r < 3             ? QStringLiteral("%1,%2").arg(c).arg(r)
+                                                              : QString();
+            QCOMPARE(grid.Cells(c, r), want);
+        }
+    QCOMPARE(grid.Cells(cols, 0), QString());
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const bool kept = c < cols && r < rows;
+            const bool corner = c == cols - 1 && r == rows - 1;
+            QCOMPARE(grid.Cells(c, r), corner ? QStringLiteral("corner")
+                                       : kept ? QStringLiteral("%1,%2").arg(c).arg(r)
+                                              : QString());
+        }
 }
 
 void TestStringGridEx::colAlignment_data()

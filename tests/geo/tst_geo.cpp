@@ -3,6 +3,7 @@
 #include "GeoFixtures.h"
 #include "support/TestFiles.h"
 
+#include "geo/CountryColumn.h"
 #include "geo/CountryLookup.h"
 #include "geo/CountryNames.h"
 #include "geo/CountryTable.h"
@@ -382,6 +383,32 @@ private slots:
         const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
         QVERIFY2(err.contains(v6 + QStringLiteral(", line 7: range ends before it starts")), qPrintable(err));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // The countries of a list: counted most rows first, the rows without a
+    // country last; a filter keeps one country's rows, or those without one.
+    void countryColumnAndFilter()
+    {
+        CountryLookup lookup(m_table);
+        const QStringList proxies{"1.0.5.1:80",  "proxy.example.com:8080", "1.0.0.1:3128", "[2001:200::1]:80",
+                                  "1.0.6.1:8080", "1.0.1.1:80",            "1.0.0.2:80",   "1.0.4.0:1"};
+        const CountryColumn column = CountryColumn::of(proxies, lookup);
+        QCOMPARE(column.rowCount(), 8);
+        QCOMPARE(code(column.code(1)), QStringLiteral("JP"));
+        QCOMPARE(code(column.code(2)), QString());
+        QCOMPARE(code(column.code(0)), QString());
+        QCOMPARE(code(column.code(9)), QString());
+        QStringList counts;
+        for (const CountryColumn::Count &c : column.counts())
+            counts << QStringLiteral("%1=%2").arg(code(c.code)).arg(c.rows);
+        QCOMPARE(counts, QStringList({"JP=4", "AU=2", "CN=1", "=1"}));
+
+        const CountryFilter all;
+        QVERIFY(all.isAll() && all.keeps(CountryCode()) && all.keeps(CountryCode('J', 'P')));
+        const CountryFilter au(CountryCode('A', 'U'));
+        QVERIFY(au.keeps(column.code(3)) && !au.keeps(column.code(1)) && !au.keeps(column.code(2)));
+        const CountryFilter none{CountryCode()};
+        QVERIFY(none.keeps(column.code(2)) && !none.keeps(column.code(3)));
     }
 
     void japaneseNames_data()

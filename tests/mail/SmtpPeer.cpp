@@ -67,6 +67,11 @@ void SmtpPeer::onRead(Conn *c)
 void SmtpPeer::answer(Conn *c, const QByteArray &verb)
 {
     const QByteArray reply = replies.value(verb, "500 what\r\n");
+    if (reply == "<close>") {
+        c->silent = true;
+        c->socket->disconnectFromHost();
+        return;
+    }
     if (reply.isEmpty())
         c->silent = true;
     if (!c->silent)

@@ -11,7 +11,8 @@ class QTcpSocket;
 // A scripted SMTP server on 127.0.0.1 for the tests. It records every byte
 // each connection sends and answers each command with the reply set for its
 // verb ("HELO", "RSET", "MAIL", "RCPT", "DATA", "." for the end of the
-// message, "QUIT"); an empty reply means it never answers from there on.
+// message, "QUIT"); an empty reply means it never answers from there on,
+// and "<close>" that it closes the connection instead of answering.
 class SmtpPeer : public QObject {
     Q_OBJECT
 public:

@@ -272,7 +272,7 @@ void TestMailWindow::refusalShownThenNextSendQuitsOldConnection_data()
     QTest::newRow("MAIL") << QByteArray("MAIL") << QByteArray("553 sender refused\r\n") << "553 sender refused" << true;
     QTest::newRow("DATA") << QByteArray("DATA") << QByteArray("554 no recipients\r\n") << "554 no recipients" << true;
     QTest::newRow("final dot") << QByteArray(".") << QByteArray("552 too big\r\n") << "552 too big" << true;
-    QTest::newRow("QUIT") << QByteArray("QUIT") << QByteArray("421 odd\r\n") << "421 odd" << false;
+    QTest::newRow("RCPT") << QByteArray("RCPT") << QByteArray("550 no such user\r\n") << "550 no such user" << true;
 }
 
 void TestMailWindow::refusalShownThenNextSendQuitsOldConnection()

@@ -20,7 +20,8 @@ MailMessage sample(const QString &item = QStringLiteral("<remail@mix.example>\tf
 }
 
 // Runs one whole send to its end; the error text, empty on success,
-// "(cancelled)" for a cancelled send.
+// "(cancelled)" for a cancelled send, "(sent) " and the trouble when only
+// the goodbye after an accepted message went wrong.
 QString sendOnce(SmtpClient &client, const QString &server, const QString &user = QStringLiteral("myuser"),
                  const MailMessage &m = sample(), const std::function<void()> &meanwhile = {})
 {
@@ -33,6 +34,8 @@ QString sendOnce(SmtpClient &client, const QString &server, const QString &user 
     const SmtpResult r = done.first().first().value<SmtpResult>();
     if (r.cancelled)
         return QStringLiteral("(cancelled)");
+    if (r.afterSent)
+        return QStringLiteral("(sent) ") + *r.afterSent;
     return r.error ? r.error->message() : QString();
 }
 
@@ -124,14 +127,17 @@ void TestSmtpClient::refusals_data()
     QTest::newRow("MAIL") << QByteArray("MAIL") << QByteArray("553-sender\r\n553 refused\r\n")
                           << "553-sender\n553 refused"
                           << QByteArray("MAIL FROM:<anonymous@sender.invalid>") << true;
-    QTest::newRow("RCPT ignored") << QByteArray("RCPT") << QByteArray("550 no such user\r\n")
-                                  << QString() << QByteArray("QUIT") << false;
+    QTest::newRow("RCPT refused") << QByteArray("RCPT") << QByteArray("550 no such user\r\n")
+                                  << "550 no such user" << QByteArray("RCPT TO:<remail@mix.example>") << true;
     QTest::newRow("DATA") << QByteArray("DATA") << QByteArray("503 need RCPT\r\n")
                           << "503 need RCPT" << QByteArray("DATA") << true;
     QTest::newRow("final dot") << QByteArray(".") << QByteArray("552 too big\r\n")
                                << "552 too big" << QByteArray("DATA") << true;
-    QTest::newRow("QUIT 340") << QByteArray("QUIT") << QByteArray("340 strange\r\n")
-                              << "340 strange" << QByteArray("QUIT") << false;
+    QTest::newRow("QUIT 340 after the message was taken") << QByteArray("QUIT") << QByteArray("340 strange\r\n")
+                              << "(sent) 340 strange" << QByteArray("QUIT") << false;
+    QTest::newRow("closed instead of QUIT's answer") << QByteArray("QUIT") << QByteArray("<close>")
+                              << "(sent) " + QCoreApplication::translate("QNativeSocketEngine", "The remote host closed the connection")
+                              << QByteArray("QUIT") << false;
     QTest::newRow("QUIT 339 accepted") << QByteArray("QUIT") << QByteArray("339 fine\r\n")
                                        << QString() << QByteArray("QUIT") << false;
 }

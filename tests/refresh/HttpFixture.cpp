@@ -53,6 +53,16 @@ HttpFixture::Response HttpFixture::redirect(const QByteArray &location)
     return r;
 }
 
+HttpFixture::Response HttpFixture::drip(const QByteArray &body, int everyMs)
+{
+    return special(Mode::Drip, body, everyMs);
+}
+
+HttpFixture::Response HttpFixture::raw(const QByteArray &response)
+{
+    return special(Mode::Raw, response);
+}
+
 void HttpFixture::serve(const QByteArray &path, const Response &response)
 {
     m_responses.insert(path, response);
@@ -136,6 +146,24 @@ void HttpFixture::answer(QTcpSocket *socket, const QByteArray &target)
         m_streamLeft.insert(socket, r.streamSize);
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { streamMore(socket); });
         streamMore(socket);
+        break;
+    case Mode::Drip: {
+        socket->write(head);
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body = r.body, sent = qsizetype(0)]() mutable {
+            if (sent < body.size())
+                socket->write(body.mid(sent++, 1));
+            if (sent == body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(r.delayMs);
+        break;
+    }
+    case Mode::Raw:
+        socket->write(r.body);
+        socket->disconnectFromHost();
         break;
     case Mode::Silent:
         break;

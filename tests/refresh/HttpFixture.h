@@ -25,6 +25,8 @@ public:
         Stall,      // the headers and half the body, then nothing
         Cut,        // the headers and half the body, then the server hangs up
         Stream,     // streamSize bytes of generated body, written as the client reads
+        Drip,       // the headers, then one byte of the body every delayMs
+        Raw,        // body is the whole response, status line and headers included
     };
     struct Response {
         int status = 200;
@@ -39,6 +41,8 @@ public:
     static Response special(Mode mode, const QByteArray &body, int delayMs = 0);
     static Response stream(qint64 size);
     static Response redirect(const QByteArray &location);
+    static Response drip(const QByteArray &body, int everyMs);
+    static Response raw(const QByteArray &response);
 
     explicit HttpFixture(QObject *parent = nullptr);
 

@@ -28,6 +28,8 @@ private slots:
     void body_data();
     void body();
     void requestHeaders();
+    void errorStatus_data();
+    void errorStatus();
     void failures_data();
     void failures();
     void timeout_data();
@@ -99,8 +101,6 @@ void TestPageDownload::body_data()
     QTest::newRow("page") << "/page" << QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n");
     QTest::newRow("empty body") << "/empty" << QByteArray();
     QTest::newRow("NUL, LF and 8-bit bytes") << "/binary" << QByteArray("\x00\x01line\nnext\x81\x40\xff\x00tail", 20);
-    QTest::newRow("404 with a page") << "/missing" << QByteArray("<html>not here</html>");
-    QTest::newRow("500 with a page") << "/broken" << QByteArray("<html>broken</html>\r\n");
     QTest::newRow("redirect followed") << "/moved" << QByteArray("<html><body>proxy 10.0.0.1:8080</body></html>\r\n");
 }
 
@@ -118,6 +118,33 @@ void TestPageDownload::requestHeaders()
     const QByteArray head = m_server.heads.first();
     QVERIFY2(head.contains("\r\nUser-Agent: Mozilla/6.2 (compatible; MSIE 5.5; Windows NT 5.1)\r\n"), head);
     QVERIFY2(head.contains("\r\nCache-Control: no-cache"), head);
+}
+
+// A status of 400 or more fails with the status and its reason; the error
+// page that came with it is no page.
+void TestPageDownload::errorStatus_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("404") << QByteArray("/missing") << QStringLiteral("サーバーがエラーを返しました（HTTP 404 Not Found）。");
+    QTest::newRow("500") << QByteArray("/broken") << QStringLiteral("サーバーがエラーを返しました（HTTP 500 Internal Server Error）。");
+    QTest::newRow("503 with an address") << QByteArray("/busy") << QStringLiteral("サーバーがエラーを返しました（HTTP 503 Service Unavailable）。");
+    QTest::newRow("418 without reason") << QByteArray("/teapot") << QStringLiteral("サーバーがエラーを返しました（HTTP 418）。");
+    QTest::newRow("redirect to 404") << QByteArray("/moved-away") << QStringLiteral("サーバーがエラーを返しました（HTTP 404 Not Found）。");
+}
+
+void TestPageDownload::errorStatus()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, message);
+    m_server.serve("/busy", HttpFixture::page(503, "Service Unavailable", "proxy 10.9.8.7:3128\r\n"));
+    m_server.serve("/teapot", HttpFixture::page(418, "", "10.9.8.7:3128"));
+    m_server.serve("/moved-away", HttpFixture::redirect("/missing"));
+    const Fetched f = fetchPage({false, {}, 5000}, m_server.url(QString::fromLatin1(path)));
+    QVERIFY(f.error);
+    QCOMPARE(f.error->kind(), Kind::Failed);
+    QCOMPARE(f.error->message(), message);
+    QVERIFY(f.body.isEmpty());
 }
 
 void TestPageDownload::failures_data()

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -162,6 +163,46 @@ private slots:
         QVERIFY(!ended.first().first().value<RefreshEnd>().error);
         for (int i = 1; i <= 4; ++i)
             QVERIFY(readFile(QStringLiteral("cache/000%1.tmp").arg(i)).contains("10.0.0." + QByteArray::number(i)));
+    }
+
+    // What a killed refresh leaves in the cache is mended before the next
+    // refresh, whichever page that is: a table set aside goes back to its
+    // place, part tables go.
+    void killedRefreshIsMended_data()
+    {
+        using Files = QMap<QString, QByteArray>;
+        QTest::addColumn<Files>("left");
+        QTest::addColumn<Files>("mended");
+        const QByteArray part = "Rank\tProxy\tNote\r\n1\t10.0.0.7:7\tpart\r\n\r\n";
+        QTest::newRow("killed while a part downloads")
+            << Files{{"0001.bak", kEarlier}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+        QTest::newRow("killed while a part is split")
+            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+        QTest::newRow("killed while a single page is split")
+            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+        QTest::newRow("parts of another page")
+            << Files{{"0305.tmp", kEarlier}, {"03050.tmp", part}, {"030512.tmp", part}} << Files{{"0305.tmp", kEarlier}};
+        QTest::newRow("nothing left") << Files{{"0001.tmp", kEarlier}} << Files{{"0001.tmp", kEarlier}};
+    }
+    void killedRefreshIsMended()
+    {
+        using Files = QMap<QString, QByteArray>;
+        QFETCH(Files, left);
+        QFETCH(Files, mended);
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            writeFile(QStringLiteral("cache/") + it.key(), it.value());
+        // Page 2's address is refused, so the refresh writes nothing itself.
+        catalogue(QStringLiteral("PAGE=2\r\nU02=%1\r\n").arg(m_server.url(QStringLiteral("/nothing"))));
+        m_server.serve("/nothing", HttpFixture::page(404, "Not Found", "x"));
+        RefreshJob job(m_splitter);
+        QSignalSpy ended(&job, &RefreshJob::finished);
+        job.startPage(2, Catalogue(), {false, {}, 5000});
+        QVERIFY(ended.wait(10000));
+        Files found;
+        const QDir cache(QStringLiteral("cache"));
+        for (const QString &name : cache.entryList(QDir::Files))
+            found.insert(name, readFile(cache.filePath(name)));
+        QCOMPARE(found, mended);
     }
 };
 

@@ -379,6 +379,7 @@ void TestRefreshWindow::updateAll_data()
 {
     QTest::addColumn<QString>("siteIni");
     QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QStringList>("listed");   // the final box's list, each line's start
     QTest::addColumn<int>("requests");
     const QString ok = QStringLiteral("サイト情報を更新しました。");
     const QString failed = QStringLiteral("いずれかの情報取得に失敗しました。");
@@ -386,24 +387,26 @@ void TestRefreshWindow::updateAll_data()
         "[SITE00]\r\nPAGE=2\r\nC01=0,a\r\nU01=%1\r\nC02=0,b\r\nU02=%2\r\n"
         "[SITE01]\r\nPAGE=1\r\nC01=0,c\r\nU01=%3\r\n");
     QTest::newRow("all good") << QStringLiteral("[CONFIG]\r\nSITE=2\r\n") + pages.arg(url("/u/1"), url("/u/2"), url("/u/3"))
-                              << QStringList{ok} << 3;
+                              << QStringList{ok} << QStringList() << 3;
+    // What went wrong with a page is listed in the one box at the end.
     QTest::newRow("failure in the first source")
         << QStringLiteral("[CONFIG]\r\nSITE=2\r\n") + pages.arg(url("/u/reset"), url("/u/2"), url("/u/3"))
-        << QStringList{QString(), failed} << 3;
+        << QStringList{failed} << QStringList{QStringLiteral("0001 「a」: ") + QCoreApplication::translate("QHttp", "Connection closed")} << 3;
     QTest::newRow("format changed is no failure")
         << QStringLiteral("[CONFIG]\r\nSITE=2\r\n") + pages.arg(url("/u/1"), url("/u/changed"), url("/u/3"))
-        << QStringList{kFormat, ok} << 3;
+        << QStringList{ok} << QStringList{QStringLiteral("0002 「b」: html のフォーマットが変更されている")} << 3;
     QTest::newRow("only the first source") << QStringLiteral("[CONFIG]\r\nSITE=1\r\n") + pages.arg(url("/u/1"), url("/u/2"), url("/u/3"))
-                                           << QStringList{ok} << 2;
+                                           << QStringList{ok} << QStringList() << 2;
     QTest::newRow("no sources") << QStringLiteral("[CONFIG]\r\nSITE=0\r\n") + pages.arg(url("/u/1"), url("/u/2"), url("/u/3"))
-                                << QStringList{ok} << 0;
-    QTest::newRow("no CONFIG") << pages.arg(url("/u/1"), url("/u/2"), url("/u/3")) << QStringList{ok} << 0;
+                                << QStringList{ok} << QStringList() << 0;
+    QTest::newRow("no CONFIG") << pages.arg(url("/u/1"), url("/u/2"), url("/u/3")) << QStringList{ok} << QStringList() << 0;
 }
 
 void TestRefreshWindow::updateAll()
 {
     QFETCH(QString, siteIni);
     QFETCH(QStringList, prompts);
+    QFETCH(QStringList, listed);
     QFETCH(int, requests);
     m_server.serve("/u/1", "proxy 10.0.1.1:1 x\n");
     m_server.serve("/u/2", "proxy 10.0.1.2:2 x\n");
@@ -439,13 +442,11 @@ void TestRefreshWindow::updateAll()
     disconnect(job, &RefreshJob::pageFinished, this, nullptr);
 
     QCOMPARE(m_server.targets.size(), requests);
-    QStringList texts = promptTexts();
-    if (!prompts.isEmpty() && prompts.first().isEmpty()) {
-        // A failed download shows its own message first.
-        QVERIFY(!texts.isEmpty() && texts.first().startsWith(QStringLiteral("何らかの通信エラーが発生しました。\r")));
-        texts.first().clear();
-    }
-    QCOMPARE(texts, prompts);
+    QCOMPARE(promptTexts(), prompts);
+    const QStringList items = m_prompts.last().items;
+    QCOMPARE(items.size(), listed.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        QVERIFY2(items.at(i).startsWith(listed.at(i)), qPrintable(items.at(i)));
     QList<int> expectedProgress;
     for (int i = 1; i <= requests; ++i)
         expectedProgress.append(i);

@@ -131,13 +131,29 @@ private slots:
                  QByteArray("; note \xed\x40\r\n[MAIL]\r\nHOST=smtp.\x97\xe1.jp\r\nX=\xed\x40\r\nUSER=\r\nSIGN=a^b\r\n\r\n"
                             "[KEEP]\r\nme = 1 \r\n"
                             "[FORM]\r\nTOP=450\r\nLEFT=403\r\nWIDTH=573\r\nHEIGHT=513\r\n"
-                            "[SITE]\r\nSITE=-1\r\nPOS=3\r\nTIMEOUT=12300\r\n"
+                            "[SITE]\r\nSITE=-1\r\nPOS=3\r\nTIMEOUT=12300\r\nLIMIT=300\r\n"
                             "[VIEW]\r\nICON=1\r\nINFO=0\r\nTHEME=-1\r\n"
                             "[TRAN]\r\nUSE=0\r\nADDR=10.0.0.1:8080\r\n"
                             "[CHECK]\r\nJUDGE=http://127.0.0.5:8000/env\r\nCONCURRENCY=2000\r\nCONNECT=3000\r\nTOTAL=10000\r\n"));
         const AppSettings::Loaded back = AppSettings::load(path(), AppSettings());
         QVERIFY(!back.error);
         QCOMPARE(back.settings, s);
+    }
+
+    // The country database is written once named, and emptied when cleared.
+    void countryDatabaseIsWrittenOnceNamed()
+    {
+        AppSettings s;
+        s.save(path());
+        QVERIFY(!readFile(path()).contains("COUNTRY"));
+        s.countryDb = QStringLiteral("/data/国.mmdb");
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=/data/\x8d\x91.mmdb\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, s.countryDb);
+        s.countryDb.clear();
+        s.save(path());
+        QVERIFY(readFile(path()).endsWith("[COUNTRY]\r\nMMDB=\r\n"));
+        QCOMPARE(AppSettings::load(path(), AppSettings()).settings.countryDb, QString());
     }
 
     void failedSaveKeepsTheOldFile()

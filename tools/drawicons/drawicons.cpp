@@ -1,6 +1,7 @@
 // Draws the program's pictures: the page icons of the icon file, the program
-// icon, the icon-bar pictures and the menu pictures.
-// Usage: drawicons <pictures folder> <icon file>
+// icon, the icon-bar pictures and the menu pictures, and the program icon at
+// the sizes of the desktop's icon theme.
+// Usage: drawicons <pictures folder> <icon file> <theme icons folder>
 #include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
@@ -206,8 +207,8 @@ bool writeIcoFile(const QList<QImage> &images, const QString &path)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        qWarning("usage: drawicons <pictures folder> <icon file>");
+    if (argc != 4) {
+        qWarning("usage: drawicons <pictures folder> <icon file> <theme icons folder>");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -222,6 +223,9 @@ int main(int argc, char **argv)
         server(p, QColor(90, 90, 90));
     };
     png(QStringLiteral("program.png"), 32, programIcon);
+    const QString themeDir = QString::fromLocal8Bit(argv[3]);
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok &= save(picture(size, programIcon), themeDir + QStringLiteral("/program-%1.png").arg(size));
 
     // Icon-bar pictures: normal and under the mouse.
     png(QStringLiteral("exit.png"), 32, [](QPainter &p, int) { door(p, QColor(230, 210, 150)); });

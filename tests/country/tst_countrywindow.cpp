@@ -1,0 +1,351 @@
+// The column 国 and the country filter in the real main window: the codes
+// and their hints, the filter's choices, the exports that follow it, a
+// missing or damaged country table, and a MaxMind database named in the
+// settings dialog.
+
+#include "components/StringGridEx.h"
+#include "components/StringGridModel.h"
+#include "common/TextCodec.h"
+#include "geo/CountryTableBuilder.h"
+#include "geo/GeoFixtures.h"
+#include "shell/PageListView.h"
+#include "shell/ProgramBlock.h"
+#include "shell/Prompts.h"
+#include "shell/untMain.h"
+#include "shell/untStatus.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The list of the page: column 1 the proxies, column 2 their type.
+const QStringList kProxies{"1.0.5.1:80",   "proxy.example.com:8080", "1.0.0.1:3128", "[2001:200::1]:80",
+                           "1.0.6.1:8080", "1.0.1.1:80",             "1.0.0.2:80",   "1.0.4.0:1"};
+const QStringList kCountries{"JP", "", "AU", "JP", "JP", "CN", "AU", "JP"};
+
+QByteArray countryTable()
+{
+    CountryTableBuilder builder;
+    if (!builder.addV4Ranges(kV4Ranges) || !builder.addV6Ranges(kV6Ranges))
+        qFatal("fixture ranges rejected");
+    return builder.build();
+}
+
+// The proxies of the rows whose country is code ("*": every row).
+QStringList proxiesOf(const QString &code)
+{
+    QStringList out;
+    for (int i = 0; i < kProxies.size(); ++i)
+        if (code == u'*' || kCountries.at(i) == code)
+            out.append(kProxies.at(i));
+    return out;
+}
+
+}
+
+class TestCountryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void columnAndHints();
+    void filterFollowedByExports_data();
+    void filterFollowedByExports();
+    void noTableChangesNothing();
+    void damagedTableIsToldOnce();
+    void maxMindDatabaseFromTheSettings();
+
+private:
+    TForm1 *form() const { return m_block->windows().Form1; }
+    template <typename T> T *control(const char *name) const
+    {
+        T *c = form()->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    TStringGridEx *grid() const { return control<TStringGridEx>("SG"); }
+    QComboBox *countries() const { return control<QComboBox>("cbCountry"); }
+    void start();
+    // Clicks the page, as a user does.
+    void openPage();
+    // Picks a country with the keyboard, as a user does.
+    void chooseCountry(int index);
+    void trigger(const char *action);
+    QStringList comboItems() const;
+    QStringList texts() const;
+
+    QString m_oldDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProgramBlock> m_block;
+    QList<Prompts::Request> m_shown;
+    QString m_saveAnswer;
+};
+
+void TestCountryWindow::init()
+{
+    m_oldDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir().mkpath(QStringLiteral("cache")));
+    QVERIFY(QDir().mkpath(QStringLiteral("geoip")));
+    writeFile(QStringLiteral("sitename.ini"), "Proxies\r\n");
+    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n"
+                                          "[SITE00]\r\nNAME=Proxies\r\nPAGE=1\r\nC01=0,world\r\nU01=http://127.0.0.1:9/\r\n");
+    QString table = QStringLiteral("Rank\tHost\ttype\r\n");
+    for (int i = 0; i < kProxies.size(); ++i)
+        table += QStringLiteral("%1\t%2\t匿名\r\n").arg(i + 1).arg(kProxies.at(i));
+    writeFile(QStringLiteral("cache/0001.tmp"), cp932::encode(table + QStringLiteral("\r\n")));
+    writeFile(QStringLiteral("geoip/country.dat"), countryTable());
+    m_shown.clear();
+    m_saveAnswer.clear();
+    Prompts::setHook([this](const Prompts::Request &r) {
+        m_shown.append(r);
+        Prompts::Reply reply;
+        if (r.kind == Prompts::Kind::SaveFile)
+            reply.fileName = m_saveAnswer;
+        return reply;
+    });
+}
+
+void TestCountryWindow::cleanup()
+{
+    if (m_block)
+        form()->close();
+    m_block.reset();
+    Prompts::setHook({});
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void TestCountryWindow::start()
+{
+    m_block = std::make_unique<ProgramBlock>();
+    QVERIFY2(m_block->start(QStringLiteral(SPLITTER_LIBRARY)), qPrintable(m_block->error()));
+    form()->resize(700, 540);
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+    m_shown.clear();
+}
+
+void TestCountryWindow::openPage()
+{
+    auto *list = control<PageListView>("lvItem");
+    QCOMPARE(list->count(), 1);
+    const QRect r = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(grid()->Cells(1, 1), kProxies.first());
+}
+
+void TestCountryWindow::chooseCountry(int index)
+{
+    QComboBox *combo = countries();
+    QVERIFY(combo->isVisible() && combo->isEnabled());
+    combo->setFocus();
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+void TestCountryWindow::trigger(const char *name)
+{
+    auto *action = control<QAction>(name);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+}
+
+QStringList TestCountryWindow::comboItems() const
+{
+    QStringList out;
+    for (int i = 0; i < countries()->count(); ++i)
+        out.append(countries()->itemText(i));
+    return out;
+}
+
+QStringList TestCountryWindow::texts() const
+{
+    QStringList out;
+    for (const Prompts::Request &r : m_shown)
+        out.append(r.text);
+    return out;
+}
+
+void TestCountryWindow::columnAndHints()
+{
+    start();
+    openPage();
+    QCOMPARE(texts(), QStringList());
+    TStringGridEx *sg = grid();
+    QCOMPARE(sg->ColCount(), 4);
+    QCOMPARE(sg->RowCount(), 9);
+    QCOMPARE(sg->Cells(3, 0), QStringLiteral("国"));
+    StringGridModel *model = sg->gridModel();
+    for (int r = 1; r <= kProxies.size(); ++r) {
+        QCOMPARE(sg->Cells(3, r), kCountries.at(r - 1));
+        QVERIFY(sg->isRowShown(r));
+    }
+    QCOMPARE(model->data(model->index(1, 3), Qt::ToolTipRole).toString(), QStringLiteral("日本"));
+    QCOMPARE(model->data(model->index(3, 3), Qt::ToolTipRole).toString(), QStringLiteral("オーストラリア"));
+    QVERIFY(!model->data(model->index(2, 3), Qt::ToolTipRole).isValid());
+    QVERIFY(!model->data(model->index(1, 1), Qt::ToolTipRole).isValid());
+    // The label counts the table's rows; the table's own columns fill the
+    // grid less the column 国.
+    QVERIFY(control<QLabel>("lblTitle")->text().endsWith(QStringLiteral("world -- 8 件")));
+    QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - sg->ColWidths(2) - 23 - (sg->ColWidths(3) + 1));
+    QVERIFY(sg->ColWidths(3) >= sg->TextWidth(QStringLiteral("WW")));
+    QCOMPARE(comboItems(), QStringList({"すべて (8)", "JP 日本 (4)", "AU オーストラリア (2)", "CN 中国 (1)", "不明 (1)"}));
+}
+
+void TestCountryWindow::filterFollowedByExports_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("code");  // "*": every row
+    QTest::newRow("すべて") << 0 << "*";
+    QTest::newRow("JP") << 1 << "JP";
+    QTest::newRow("AU") << 2 << "AU";
+    QTest::newRow("CN") << 3 << "CN";
+    QTest::newRow("不明") << 4 << "";
+}
+
+void TestCountryWindow::filterFollowedByExports()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, code);
+    start();
+    openPage();
+    // Away from the first choice and back, so "すべて" is chosen too.
+    chooseCountry(choice == 0 ? 2 : 0);
+    chooseCountry(choice);
+    const QStringList wanted = proxiesOf(code);
+
+    TStringGridEx *sg = grid();
+    QStringList shown;
+    for (int r = 1; r < sg->RowCount(); ++r)
+        if (sg->isRowShown(r))
+            shown.append(sg->Cells(1, r));
+    QCOMPARE(shown, wanted);
+    QVERIFY(sg->isRowShown(sg->Row()));
+
+    m_saveAnswer = m_dir->filePath(QStringLiteral("list.txt"));
+    trigger("miListSave");
+    QCOMPARE(readFile(m_saveAnswer), (wanted.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+
+    m_saveAnswer = m_dir->filePath(QStringLiteral("list.pac"));
+    trigger("miSavePac");
+    const QByteArray pac = readFile(m_saveAnswer);
+    QVERIFY2(pac.contains(QStringLiteral("proxy=new Array(%1);").arg(wanted.size()).toLatin1()), pac.constData());
+    for (const QString &p : kProxies)
+        QCOMPARE(pac.contains(("PROXY " + p + ";").toLatin1()), wanted.contains(p));
+
+    QGuiApplication::clipboard()->clear();
+    trigger("L1");
+    QCOMPARE(QGuiApplication::clipboard()->text(), wanted.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QStringList said;
+    for (const Prompts::Request &r : m_shown)
+        if (r.kind == Prompts::Kind::Information)
+            said.append(r.text);
+    QCOMPARE(said, QStringList({m_dir->filePath(QStringLiteral("list.txt")) + QStringLiteral(" を出力しました。"),
+                                m_dir->filePath(QStringLiteral("list.pac")) + QStringLiteral(" を出力しました。"),
+                                QStringLiteral("クリップボードに一覧をコピーしました。")}));
+
+    // The predicate the commands on the whole list share.
+    const std::function<bool(int)> inView = form()->rowsInView();
+    for (int r = 1; r <= kProxies.size(); ++r)
+        QCOMPARE(inView(r), wanted.contains(kProxies.at(r - 1)));
+}
+
+void TestCountryWindow::noTableChangesNothing()
+{
+    QVERIFY(QFile::remove(QStringLiteral("geoip/country.dat")));
+    start();
+    openPage();
+    QCOMPARE(texts(), QStringList());
+    TStringGridEx *sg = grid();
+    QCOMPARE(sg->ColCount(), 3);
+    QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - sg->ColWidths(2) - 23);
+    QVERIFY(!countries()->isVisible());
+    QVERIFY(!control<QLabel>("lblCountry")->isVisible());
+    m_saveAnswer = m_dir->filePath(QStringLiteral("list.txt"));
+    trigger("miListSave");
+    QCOMPARE(readFile(m_saveAnswer), (kProxies.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
+void TestCountryWindow::damagedTableIsToldOnce()
+{
+    const QString table = QDir::current().absoluteFilePath(QStringLiteral("geoip/country.dat"));
+    const QByteArray good = readFile(table);
+    writeFile(table, good.left(good.size() / 2));
+    start();
+    openPage();
+    QCOMPARE(texts(), QStringList({QStringLiteral("国データベース %1 は途中で切れているため、国を表示できません。\r(%2 of %3 bytes)")
+                                       .arg(table)
+                                       .arg(good.size() / 2)
+                                       .arg(good.size())}));
+    QCOMPARE(grid()->ColCount(), 3);
+    QVERIFY(!countries()->isVisible());
+    // Showing the list again says nothing more.
+    openPage();
+    QCOMPARE(texts().size(), 1);
+    QCOMPARE(grid()->ColCount(), 3);
+}
+
+void TestCountryWindow::maxMindDatabaseFromTheSettings()
+{
+    const QString mmdb = m_dir->filePath(QStringLiteral("countries.mmdb"));
+    QProcess perl;
+    perl.start(QStringLiteral("/usr/bin/perl"), {QStringLiteral(MAKE_MMDB), mmdb});
+    QVERIFY(perl.waitForFinished(60000));
+    QCOMPARE(perl.exitCode(), 0);
+    start();
+    openPage();
+    QCOMPARE(countries()->itemText(1), QStringLiteral("JP 日本 (4)"));
+
+    // Name the database on the page 国 of the settings dialog; the shown
+    // list takes its countries at once.
+    TfmStatus *dialog = form()->fmStatus();
+    bool driven = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edCountryDb"));
+        auto *update = dialog->findChild<QPushButton *>(QStringLiteral("Button1"));
+        if (!dialog->isVisible() || !edit || !update) {
+            dialog->reject();
+            return;
+        }
+        edit->setText(mmdb);
+        QTest::mouseClick(update, Qt::LeftButton);
+        driven = true;
+    });
+    trigger("miConfig");
+    QVERIFY(driven);
+    QCOMPARE(comboItems(), QStringList({"すべて (8)", "AU オーストラリア (2)", "CN 中国 (1)", "不明 (5)"}));
+    QCOMPARE(grid()->ColCount(), 4);
+    QCOMPARE(grid()->Cells(3, 1), QString());
+    QCOMPARE(grid()->Cells(3, 3), QStringLiteral("AU"));
+    QCOMPARE(grid()->Cells(3, 6), QStringLiteral("CN"));
+
+    // It is kept in config.ini.
+    form()->close();
+    m_block.reset();
+    QVERIFY(readFile(QStringLiteral("config.ini")).contains(("[COUNTRY]\r\nMMDB=" + mmdb + "\r\n").toLocal8Bit()));
+}
+
+QTEST_MAIN(TestCountryWindow)
+#include "tst_countrywindow.moc"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and uses it as an installed copy:
+# the link on the PATH reaches the private folder with the splitter, the menu
+# and software-centre entries validate together with the installed icons, and
+# the program started through its link fills a new data directory with the
+# installed catalogue and reads it.
+# Usage: installed-tree.sh BUILD_DIR
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/display.sh"
+work=$(mktemp -d)
+program_pid=
+cleanup() {
+  set +e
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  stop_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program=$(readlink -f "$prefix/bin/velvaro")
+programs=$(dirname "$program")
+[ "$programs" != "$prefix/bin" ] || fail "$prefix/bin/velvaro is not a link into a private folder"
+[ -x "$program" ] || fail "$program is missing"
+[ -f "$programs/libsplits.so" ] || fail "the splitter is not beside the program in $programs"
+appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree $prefix"
+
+start_display
+data="$work/xdg"
+(cd "$work" && DISPLAY=$TEST_DISPLAY XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$prefix/bin/velvaro") \
+  >"$work/velvaro.log" 2>&1 &
+program_pid=$!
+# The first-start message comes after the site list has been read.
+if ! wait_for_window "情報.*" 30 >/dev/null; then
+  show_windows
+  cat "$work/velvaro.log"
+  fail "velvaro showed no first-start message"
+fi
+for f in sitename.ini site.ini irsc.dll geoip/country.dat geoip/NOTICE geoip/copyright; do
+  case $f in geoip/*) [ -e "$prefix/share/velvaro/$f" ] || continue ;; esac
+  cmp "$prefix/share/velvaro/$f" "$data/velvaro/$f" || fail "$data/velvaro/$f is not the installed one"
+done
+[ -d "$data/velvaro/cache" ] || fail "no cache folder in $data/velvaro"
+echo "installed copy works: $program"
