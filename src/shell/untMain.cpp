@@ -1,6 +1,6 @@
 #include "shell/untMain.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 #include "components/ImagePanel.h"
