@@ -1,6 +1,7 @@
 #include "download/PageDownload.h"
 
 #include "download/ProxySetting.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -9,6 +10,15 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
+
+DownloadSettings DownloadSettings::of(const AppSettings &settings)
+{
+    return {settings.useProxy, settings.proxyAddr, settings.timeoutMs,
+            int(std::min<qint64>(qint64(settings.downloadLimitS) * 1000, std::numeric_limits<int>::max()))};
+}
 
 const QByteArray PageFetcher::UserAgent = QByteArrayLiteral("Mozilla/6.2 (compatible; MSIE 5.5; Windows NT 5.1)");
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+struct AppSettings;
 class QNetworkAccessManager;
 class QNetworkReply;
 class PageDownload;
@@ -19,6 +20,9 @@ struct DownloadSettings {
     QString proxyAddr;   // see ProxySetting
     int timeoutMs = 0;   // longest wait for the connection or the next data; 0 = none
     int limitMs = 0;     // longest a whole download may take; 0 = none
+
+    // What the user's settings say for the program's own downloads.
+    static DownloadSettings of(const AppSettings &settings);
 };
 
 // Starts page downloads that share one network manager: no cache, the

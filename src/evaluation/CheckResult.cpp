@@ -30,6 +30,18 @@ std::optional<CheckStatus> statusFromToken(QStringView token)
     return std::nullopt;
 }
 
+QString statusWord(CheckStatus s)
+{
+    switch (s) {
+    case CheckStatus::Working: return QStringLiteral("稼働");
+    case CheckStatus::Refused: return QStringLiteral("拒否");
+    case CheckStatus::TimedOut: return QStringLiteral("時間切れ");
+    case CheckStatus::NotAProxy: return QStringLiteral("非プロキシ");
+    case CheckStatus::Tampered: return QStringLiteral("改ざん");
+    }
+    return QString();
+}
+
 QString anonymityWord(Anonymity a)
 {
     switch (a) {

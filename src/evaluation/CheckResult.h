@@ -19,6 +19,8 @@ enum class CheckStatus : quint8 {
 
 // Stable words for files and the command line.
 QString statusToken(CheckStatus s);
+// The word the list shows.
+QString statusWord(CheckStatus s);
 std::optional<CheckStatus> statusFromToken(QStringView token);
 
 // What the judge learnt about the user through the proxy, in the legend's terms.

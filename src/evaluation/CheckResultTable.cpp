@@ -113,6 +113,22 @@ QStringList CheckResultTable::workingFastestFirst(const QStringList &proxies) co
     return out;
 }
 
+ProxyList CheckResultTable::workingFastestFirstKinds(const QStringList &proxies) const
+{
+    ProxyList out;
+    for (const QString &proxy : workingFastestFirst(proxies)) {
+        ProxyKind kind = ProxyKind::Http;
+        switch (find(proxy)->protocol) {
+        case ProxyProtocol::Socks4:
+        case ProxyProtocol::Socks4a: kind = ProxyKind::Socks4; break;
+        case ProxyProtocol::Socks5: kind = ProxyKind::Socks5; break;
+        default: break;
+        }
+        out.append({proxy, kind});
+    }
+    return out;
+}
+
 bool fasterThan(const CheckResult &a, const CheckResult &b)
 {
     if (a.working() != b.working())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluation/CheckResult.h"
+#include "output/ProxyKind.h"
 
 #include <QHash>
 #include <QList>
@@ -33,6 +34,8 @@ public:
     // The given proxies that work, fastest first: total time, then connect
     // time, then their order in the list. Empty texts are left out.
     QStringList workingFastestFirst(const QStringList &proxies) const;
+    // The same with the kind each proxy was found to speak.
+    ProxyList workingFastestFirstKinds(const QStringList &proxies) const;
 
 private:
     QList<std::pair<QString, CheckResult>> m_rows;

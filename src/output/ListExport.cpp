@@ -17,9 +17,14 @@ QString text(const QStringList &proxies)
     return out;
 }
 
+QByteArray fileBytes(const QStringList &proxies)
+{
+    return cp932::encode(text(proxies));
+}
+
 void save(const QString &path, const QStringList &proxies)
 {
-    TextFile::writeBytes(path, cp932::encode(text(proxies)));
+    TextFile::writeBytes(path, fileBytes(proxies));
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,9 @@ namespace ListExport {
 
 QString text(const QStringList &proxies);
 
-// Writes the text in code page 932. Throws AppError on failure.
+// The file: the text in code page 932.
+QByteArray fileBytes(const QStringList &proxies);
+// Writes the file. Throws AppError on failure.
 void save(const QString &path, const QStringList &proxies);
 
 }

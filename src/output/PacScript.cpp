@@ -65,9 +65,14 @@ QString build(const ProxyList &proxies)
     return line;
 }
 
+QByteArray fileBytes(const ProxyList &proxies)
+{
+    return cp932::encode(build(proxies)) + QByteArrayLiteral("\r\n");
+}
+
 void save(const QString &path, const ProxyList &proxies)
 {
-    TextFile::writeBytes(path, cp932::encode(build(proxies)) + QByteArrayLiteral("\r\n"));
+    TextFile::writeBytes(path, fileBytes(proxies));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "output/ProxyKind.h"
 
+#include <QByteArray>
 #include <QString>
 
 // A one-line proxy auto-configuration script whose FindProxyForURL answers
@@ -19,7 +20,9 @@ QString build(const ProxyList &proxies);
 // The text as it may stand inside a double-quoted JavaScript string.
 QString escaped(const QString &text);
 
-// Writes the line and CR LF in code page 932. Throws AppError on failure.
+// The file: the line and CR LF in code page 932.
+QByteArray fileBytes(const ProxyList &proxies);
+// Writes the file. Throws AppError on failure.
 void save(const QString &path, const ProxyList &proxies);
 
 }

@@ -2,6 +2,7 @@
 
 #include "components/StringGridEx.h"
 #include "common/AppError.h"
+#include "common/Messages.h"
 #include "shell/Named.h"
 
 #include <QCheckBox>
@@ -23,25 +24,6 @@ QString msText(int ms)
     return ms < 0 ? QString() : QString::number(ms);
 }
 
-}
-
-const QStringList &ListCheck::headings()
-{
-    static const QStringList h{QStringLiteral("プロトコル"), QStringLiteral("接続ms"), QStringLiteral("応答ms"),
-                               QStringLiteral("匿名度"), QStringLiteral("出口アドレス"), QStringLiteral("状態")};
-    return h;
-}
-
-QString ListCheck::statusWord(CheckStatus s)
-{
-    switch (s) {
-    case CheckStatus::Working: return QStringLiteral("稼働");
-    case CheckStatus::Refused: return QStringLiteral("拒否");
-    case CheckStatus::TimedOut: return QStringLiteral("時間切れ");
-    case CheckStatus::NotAProxy: return QStringLiteral("非プロキシ");
-    case CheckStatus::Tampered: return QStringLiteral("改ざん");
-    }
-    return QString();
 }
 
 ListCheck::ListCheck(TStringGridEx *grid, QWidget *parent) : QFrame(parent), m_grid(grid)
@@ -121,14 +103,12 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     s.totalTimeoutMs = settings.checkTotalMs;
     s.judgeUrl = settings.judgeUrl;
     if (!m_run.start(m_entries, s)) {
-        message = QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません。\r%1").arg(m_run.error());
+        message = Messages::judgeNotHttp(m_run.error());
         m_runPage = -1;
         return false;
     }
     if (!m_run.fileLimit().enough())
-        emit notice(QStringLiteral(" 開けるファイル数の上限が %1 のため、同時に %2 件だけ計測します")
-                        .arg(m_run.fileLimit().hard)
-                        .arg(m_run.concurrency()));
+        emit notice(Messages::fewerChecksAtOnce(m_run.fileLimit().hard, m_run.concurrency()));
     layoutColumns();
     applyFilter();
     pbCheck->setRange(0, std::max(1, int(m_entries.size())));
@@ -164,13 +144,13 @@ void ListCheck::finished(ProxyCheckRun::End end)
     QString text;
     switch (end) {
     case ProxyCheckRun::End::Completed:
-        text = QStringLiteral(" 計測が終わりました（稼働 %1 件）").arg(m_run.workingCount());
+        text = Messages::checkDone(m_run.workingCount());
         break;
     case ProxyCheckRun::End::Cancelled:
-        text = QStringLiteral(" 計測を中止しました");
+        text = Messages::checkCancelled;
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        text = QStringLiteral(" 判定ページに接続できませんでした");
+        text = Messages::judgeUnreachable;
         break;
     }
     // Whatever was learnt is kept, a cancelled run's results too. The file
@@ -197,11 +177,8 @@ void ListCheck::finished(ProxyCheckRun::End end)
 
 void ListCheck::showCounts()
 {
-    lblCheckCount->setText(QStringLiteral("計測 %1 / %2　稼働 %3　失敗 %4")
-                               .arg(m_run.checkedCount())
-                               .arg(m_entries.size())
-                               .arg(m_run.workingCount())
-                               .arg(m_run.failedCount()));
+    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), int(m_entries.size()),
+                                                 m_run.workingCount(), m_run.failedCount()));
     pbCheck->setValue(m_run.checkedCount());
 }
 
@@ -230,8 +207,8 @@ void ListCheck::layoutColumns()
     if (fresh) {
         m_grid->setColCount(m_baseCols + ExtraCount);
         for (int i = 0; i < ExtraCount; ++i) {
-            m_grid->setCells(m_baseCols + i, 0, headings().at(i));
-            m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(headings().at(i)) + 12);
+            m_grid->setCells(m_baseCols + i, 0, Messages::checkHeadings.at(i));
+            m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(Messages::checkHeadings.at(i)) + 12);
         }
         m_grid->setColWidths(m_baseCols + ExitCol, m_grid->TextWidth(QStringLiteral("000.000.000.000")) + 8);
         // The proxy column gives up the room it was given to fill the grid.
@@ -346,26 +323,20 @@ void ListCheck::sortRows(int col, bool descending)
     applyFilter();
 }
 
-QStringList ListCheck::workingFastestFirst() const
+QStringList ListCheck::shownProxies() const
 {
     QStringList proxies;
     for (int r = 1; r < m_grid->RowCount(); ++r)
         proxies.append(m_grid->Cells(1, r));
-    return shownResults()->workingFastestFirst(proxies);
+    return proxies;
+}
+
+QStringList ListCheck::workingFastestFirst() const
+{
+    return shownResults()->workingFastestFirst(shownProxies());
 }
 
 ProxyList ListCheck::workingFastestFirstKinds() const
 {
-    ProxyList out;
-    for (const QString &proxy : workingFastestFirst()) {
-        ProxyKind kind = ProxyKind::Http;
-        switch (shownResults()->find(proxy)->protocol) {
-        case ProxyProtocol::Socks4:
-        case ProxyProtocol::Socks4a: kind = ProxyKind::Socks4; break;
-        case ProxyProtocol::Socks5: kind = ProxyKind::Socks5; break;
-        default: break;
-        }
-        out.append({proxy, kind});
-    }
-    return out;
+    return shownResults()->workingFastestFirstKinds(shownProxies());
 }

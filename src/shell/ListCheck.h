@@ -59,8 +59,6 @@ public:
     QPushButton *btnCheckCancel = nullptr;
     QCheckBox *chWorkingOnly = nullptr;
 
-    static const QStringList &headings();
-    static QString statusWord(CheckStatus s);
 
 signals:
     // A text for the status bar: the end of a run, a lowered concurrency.
@@ -76,6 +74,7 @@ private:
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
+    QStringList shownProxies() const;
 
     TStringGridEx *m_grid;
     QThreadPool m_writer;  // writes the check files

@@ -6,7 +6,7 @@
 #include "geo/CountryNames.h"
 #include "shell/Fonts.h"
 #include "shell/ListCheck.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "shell/Named.h"
 #include "shell/Panel.h"
 

@@ -1,6 +1,6 @@
 #include "shell/untMain.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "catalogue/Catalogue.h"
 #include "shell/untMail.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/ListCheck.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
 #include "common/Numbers.h"

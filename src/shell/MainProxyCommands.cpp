@@ -5,7 +5,7 @@
 
 #include "shell/ListCheck.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "evaluation/BrowserAddress.h"
 #include "catalogue/Catalogue.h"
 #include "common/Numbers.h"

@@ -1,12 +1,12 @@
 #include "shell/untMain.h"
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/PageId.h"
 #include "components/StringGridEx.h"
 #include "common/TextFile.h"
 #include "download/RefreshJob.h"
+#include "download/RefreshReport.h"
 #include "download/Splitter.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "shell/PageListView.h"
 #include "shell/Prompts.h"
 
@@ -19,32 +19,10 @@
 
 #include <algorithm>
 #include <utility>
-#include <limits>
 
 namespace {
 
 const QString kDone = QStringLiteral(" 完了");
-
-}
-
-namespace {
-
-// One line of the list shown after all pages: the page and what went wrong.
-QString problemLine(int pageId, RefreshOutcome outcome, const QStringList &messages)
-{
-    const Catalogue catalogue;
-    const QString caption = catalogue.pageEntry(pageId / 100, pageId % 100).caption;
-    QStringList why;
-    for (const QString &m : messages) {
-        // "A communication error occurred.\r" and the error: the error says it.
-        const qsizetype cr = m.indexOf(u'\r');
-        why.append(m.mid(cr + 1).replace(u'\r', u' ').simplified());
-    }
-    if (outcome == RefreshOutcome::FormatChanged)
-        why.append(Messages::formatChangedInList);
-    return QStringLiteral("%1 %2「%3」: %4")
-        .arg(PageId::text(pageId), catalogue.siteName(pageId), caption, why.join(u' '));
-}
 
 }
 
@@ -82,8 +60,7 @@ void TForm1::connectRefresh()
 
 DownloadSettings TForm1::downloadSettings() const
 {
-    return {m_settings.useProxy, m_settings.proxyAddr, m_settings.timeoutMs,
-            int(std::min<qint64>(qint64(m_settings.downloadLimitS) * 1000, std::numeric_limits<int>::max()))};
+    return DownloadSettings::of(m_settings);
 }
 
 bool TForm1::refreshing() const
@@ -110,8 +87,8 @@ void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStri
 {
     // All pages: what went wrong is told once, at the end.
     const bool allPages = m_refreshOrigin == RefreshOrigin::AllPages;
-    if (allPages && (!messages.isEmpty() || outcome != RefreshOutcome::Written))
-        m_allProblems.append(problemLine(pageId, outcome, messages));
+    if (allPages && RefreshReport::isProblem(outcome, messages))
+        m_allProblems.append(RefreshReport::problemLine(pageId, outcome, messages));
     for (const QString &message : allPages ? QStringList() : messages)
         Prompts::informationOk(this, message);
     // The page is done: " 完了" and the normal cursor, whatever came of it.
@@ -159,9 +136,7 @@ void TForm1::refreshFinished(const RefreshEnd &end)
         return;
     }
     if (origin == RefreshOrigin::AllPages) {
-        const QString headline = end.error ? Messages::pagesWithProblems
-                                 : m_allFailures == 0 ? Messages::allUpdated
-                                                      : Messages::someFailed;
+        const QString headline = RefreshReport::headline(end.error.has_value(), m_allFailures);
         if (!problems.isEmpty())
             Prompts::informationList(this, headline, problems);
         else if (!end.error)

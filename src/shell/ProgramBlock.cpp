@@ -1,6 +1,8 @@
 #include "shell/ProgramBlock.h"
 
 #include "catalogue/DataDirectory.h"
+#include "common/JapaneseTexts.h"
+#include "common/Messages.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 #include "shell/untAbout.h"
@@ -10,9 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #ifdef Q_OS_LINUX
 #include <clocale>
@@ -33,16 +33,7 @@ void ProgramBlock::initialiseApplication()
 {
     QApplication::setApplicationVersion(QStringLiteral(VELVARO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELVARO_APP_ID));
-    // Japanese whatever the environment's locale: Qt's own texts, and the
-    // names of file types and units in the file dialogs.
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QLocale::setDefault(japanese);
-    auto *translator = new QTranslator(qApp);
-    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    useJapaneseTexts();
 #ifdef Q_OS_LINUX
     // Xlib writes the windows' titles (WM_NAME) in the C library's character
     // set; started without a locale, the program would write its Japanese
@@ -82,13 +73,13 @@ int runProgram()
     QString error;
     if (!enterDataDirectory(&error)) {
         QMessageBox::critical(nullptr, programTitle(),
-                              error + QStringLiteral("\nプログラムを起動できません。"));
+                              error + u'\n' + Messages::cannotStart);
         return 1;
     }
     ProgramBlock block;
     if (!block.start(ProgramBlock::defaultSplitterPath())) {
         QMessageBox::critical(nullptr, programTitle(),
-                              block.error() + QStringLiteral("\nプログラムを起動できません。"));
+                              block.error() + u'\n' + Messages::cannotStart);
         return 1;
     }
     block.windows().Form1->show();

@@ -1,7 +1,7 @@
 #include "shell/untMail.h"
 
 #include "components/ColumnComboBox.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "shell/Fonts.h"
 #include "catalogue/Catalogue.h"
 #include "output/MailMessage.h"

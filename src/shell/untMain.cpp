@@ -1,7 +1,7 @@
 #include "shell/untMain.h"
 
+#include "common/Messages.h"
 #include "shell/Pictures.h"
-#include "shell/Messages.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 #include "components/ImagePanel.h"

@@ -3,7 +3,7 @@
 #include "common/Lines.h"
 #include "common/Numbers.h"
 #include "shell/Fonts.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "shell/Named.h"
 #include "shell/Prompts.h"
 

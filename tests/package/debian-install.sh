@@ -2,8 +2,9 @@
 # The Debian package on a fresh Debian 12: a minimal base system made with
 # debootstrap (kept as a tarball in the build folder for later runs) receives
 # the package through apt-get, which must pull in everything it needs; then
-# the programs run there: velvaro on this machine's virtual display, filling
-# a new data directory with the installed catalogue.
+# the programs run there: velvaro-cli without a display, velvaro on this
+# machine's virtual display, filling a new data directory with the installed
+# catalogue.
 # Exit 77 (skipped) where no base system can be made or reached: not root, no
 # debootstrap, no mount namespace, no mirror.
 # Usage: debian-install.sh BUILD_DIR
@@ -81,10 +82,10 @@ SCRIPT
 
 in_debian <<'SCRIPT' || fail "the installed programs"
 set -e
-for f in /usr/lib/velvaro/velvaro /usr/lib/velvaro/libsplits.so; do
+for f in /usr/lib/velvaro/velvaro /usr/lib/velvaro/velvaro-cli /usr/lib/velvaro/libsplits.so; do
   if ldd "$f" | grep 'not found'; then echo "$f lacks libraries"; exit 1; fi
 done
-QT_QPA_PLATFORM=offscreen velvaro --version
+velvaro-cli --version
 SCRIPT
 
 start_display

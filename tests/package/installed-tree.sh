@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and uses it as an installed copy:
-# the link on the PATH reaches the private folder with the splitter, the menu
-# and software-centre entries validate together with the installed icons, and
-# the program started through its link fills a new data directory with the
-# installed catalogue and reads it.
+# the links on the PATH reach the private folder with the splitter, the menu
+# and software-centre entries validate together with the installed icons,
+# and both programs started through their links fill a new data directory
+# with the installed catalogue and read it.
 # Usage: installed-tree.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -28,6 +28,7 @@ programs=$(dirname "$program")
 [ "$programs" != "$prefix/bin" ] || fail "$prefix/bin/velvaro is not a link into a private folder"
 [ -x "$program" ] || fail "$program is missing"
 [ -f "$programs/libsplits.so" ] || fail "the splitter is not beside the program in $programs"
+[ "$(readlink -f "$prefix/bin/velvaro-cli")" = "$programs/velvaro-cli" ] || fail "velvaro-cli is not beside velvaro"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree $prefix"
 
 start_display
@@ -47,3 +48,16 @@ for f in sitename.ini site.ini irsc.dll geoip/country.dat geoip/NOTICE geoip/cop
 done
 [ -d "$data/velvaro/cache" ] || fail "no cache folder in $data/velvaro"
 echo "installed copy works: $program"
+
+# The command line, with no display: a new data directory of its own, and a
+# page without a table yet.
+cli_data="$work/cli-xdg"
+set +e
+message=$(cd "$work" && env -u DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$cli_data" LC_ALL=C.UTF-8 \
+  "$prefix/bin/velvaro-cli" show 1 2>&1)
+status=$?
+set -e
+[ $status -eq 1 ] && [ "$message" = "キャッシュが無いため一覧を表示できませんでした。" ] ||
+  fail "velvaro-cli show 1 gave $status: $message"
+cmp "$prefix/share/velvaro/site.ini" "$cli_data/velvaro/site.ini" || fail "velvaro-cli did not fill $cli_data/velvaro"
+echo "installed command line works: $programs/velvaro-cli"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The texts of the windows' message boxes, each in one place.
+// The texts of the program's messages, each in one place: the windows'
+// message boxes and status texts, and the command line's messages.
 namespace Messages {
 
 // Start-up.
@@ -44,6 +46,64 @@ inline const QString failed = QStringLiteral("失敗しました！(>_<)");
 inline const QString nothingToCopy = QStringLiteral("コピーする情報がありません。");
 inline const QString rowCopied = QStringLiteral("クリップボードにコピーしました。");
 inline const QString listCopied = QStringLiteral("クリップボードに一覧をコピーしました。");
+
+// Checking every proxy of a list.
+inline const QStringList checkHeadings{QStringLiteral("プロトコル"), QStringLiteral("接続ms"), QStringLiteral("応答ms"),
+                                       QStringLiteral("匿名度"), QStringLiteral("出口アドレス"), QStringLiteral("状態")};
+inline QString judgeNotHttp(const QString &why)
+{
+    return QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません。\r%1").arg(why);
+}
+inline QString fewerChecksAtOnce(long long hardLimit, int concurrency)
+{
+    return QStringLiteral(" 開けるファイル数の上限が %1 のため、同時に %2 件だけ計測します").arg(hardLimit).arg(concurrency);
+}
+inline QString checkCounts(int checked, int total, int working, int failed)
+{
+    return QStringLiteral("計測 %1 / %2　稼働 %3　失敗 %4").arg(checked).arg(total).arg(working).arg(failed);
+}
+inline QString checkDone(int working) { return QStringLiteral(" 計測が終わりました（稼働 %1 件）").arg(working); }
+inline const QString checkCancelled = QStringLiteral(" 計測を中止しました");
+inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接続できませんでした");
+
+// The command line.
+inline const QString cliUsage = QStringLiteral(
+    "使い方: velvaro-cli [--data DIR] <コマンド> [オプション]\n"
+    "\n"
+    "コマンド:\n"
+    "  update --all | PAGE...     一覧を取得し直す（画面の「すべて更新」「最新の状態に更新」と同じ）\n"
+    "  show PAGE [--json]         一覧を表示する（TAB 区切り、または JSON）\n"
+    "  check PAGE [--concurrency N] [--timeout MS] [--judge URL] [--json]\n"
+    "                             一覧のすべてのプロキシの応答を計測し、結果を保存する\n"
+    "                             （--timeout: 1 件の計測の上限、ミリ秒。--judge \"\": 判定ページなし）\n"
+    "  export pac|list PAGE [--working] [-o FILE]\n"
+    "                             一覧を PAC ファイルかリストとして出力する（-o がなければ標準出力へ）\n"
+    "                             （--working: 計測で稼働したプロキシだけを速い順に）\n"
+    "  proxy set HOST:PORT        デスクトップのプロキシを設定する\n"
+    "  proxy unset                デスクトップのプロキシの設定を解除する\n"
+    "\n"
+    "PAGE: ファイル名のページ番号（101 など）か「取得先/ページ」の名前\n"
+    "--data DIR: データディレクトリ（既定: ${XDG_DATA_HOME:-~/.local/share}/velvaro）\n"
+    "終了コード: 0 成功、1 ページの取得や計測の失敗、2 使い方の誤り\n");
+inline const QString cliSeeHelp = QStringLiteral("使い方は velvaro-cli --help で表示します。");
+inline const QString cliNoCommand = QStringLiteral("コマンドを指定してください。");
+inline QString cliUnknownCommand(const QString &word) { return QStringLiteral("不明なコマンドです: %1").arg(word); }
+inline QString cliUnknownOption(const QString &word) { return QStringLiteral("不明なオプションです: %1").arg(word); }
+inline QString cliMissingValue(const QString &option) { return QStringLiteral("%1 に値を指定してください。").arg(option); }
+inline QString cliOutOfRange(const QString &text, int min, int max)
+{
+    return QStringLiteral("%1 は %2 から %3 までの数で指定してください。").arg(text).arg(min).arg(max);
+}
+inline const QString cliUpdateWhat = QStringLiteral("--all か、取得するページを指定してください。");
+inline const QString cliOnePage = QStringLiteral("ページを一つ指定してください。");
+inline const QString cliExportWhat = QStringLiteral("pac か list と、ページを一つ指定してください。");
+inline const QString cliProxyWhat = QStringLiteral("proxy set HOST:PORT か proxy unset を指定してください。");
+inline QString cliNoSuchPage(const QString &page) { return QStringLiteral("ページ %1 はカタログにありません。").arg(page); }
+inline QString cliAmbiguousPage(const QString &page)
+{
+    return QStringLiteral("「%1」にあたるページが複数あります。ページ番号で指定してください。").arg(page);
+}
+inline const QString cannotStart = QStringLiteral("プログラムを起動できません。");
 
 // Countries of the listed proxies: a country database that cannot be used.
 inline QString countryDbMissing(const QString &path)

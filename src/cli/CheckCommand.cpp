@@ -1,0 +1,126 @@
+#include "cli/CheckCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ShownTable.h"
+#include "common/AppError.h"
+#include "common/Messages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString msText(int ms)
+{
+    return ms < 0 ? QString() : QString::number(ms);
+}
+
+}
+
+CheckCommand::CheckCommand(Console &console, bool json, QObject *parent)
+    : QObject(parent), m_console(console), m_json(json)
+{
+    connect(&m_run, &ProxyCheckRun::resultsReady, this, [this](const QList<CheckResult> &batch) {
+        for (const CheckResult &r : batch)
+            m_results.set(m_entries.at(r.index).proxy, r);
+    });
+    connect(&m_run, &ProxyCheckRun::progress, this, [this](int checked, int working, int failed) {
+        m_console.progress(checked, int(m_entries.size()),
+                           Messages::checkCounts(checked, int(m_entries.size()), working, failed));
+    });
+    connect(&m_run, &ProxyCheckRun::finished, this, &CheckCommand::runFinished);
+}
+
+bool CheckCommand::start(int pageId, const ShownTable &table, const CheckSettings &settings)
+{
+    m_pageId = pageId;
+    m_hostHeading = table.headings().value(1);
+    // The results of earlier runs stay; this run's replace theirs.
+    m_results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+    for (const QStringList &row : table.rows()) {
+        if (row.value(1).isEmpty())
+            continue;
+        // The row's own text after the proxy may name its protocol.
+        m_entries.append({row.value(1), QString(), row, 2, int(row.size())});
+    }
+    if (!m_run.start(m_entries, settings)) {
+        m_console.error(Messages::judgeNotHttp(m_run.error()));
+        return false;
+    }
+    if (!m_run.fileLimit().enough())
+        m_console.note(Messages::fewerChecksAtOnce(m_run.fileLimit().hard, m_run.concurrency()));
+    return true;
+}
+
+void CheckCommand::stop()
+{
+    m_run.cancel();
+}
+
+void CheckCommand::runFinished(ProxyCheckRun::End end)
+{
+    m_console.endProgress();
+    // Whatever was learnt is kept, a stopped run's results too.
+    if (end != ProxyCheckRun::End::JudgeFailed) {
+        try {
+            m_results.write(CheckResultTable::fileOf(m_pageId));
+        } catch (const AppError &e) {
+            m_console.error(e.message());
+            emit finished(ExitFailed);
+            return;
+        }
+    }
+    switch (end) {
+    case ProxyCheckRun::End::Completed:
+        printResults();
+        m_console.note(Messages::checkDone(m_run.workingCount()));
+        emit finished(ExitSuccess);
+        return;
+    case ProxyCheckRun::End::Cancelled:
+        m_console.error(Messages::checkCancelled);
+        break;
+    case ProxyCheckRun::End::JudgeFailed:
+        m_console.error(Messages::judgeUnreachable);
+        break;
+    }
+    emit finished(ExitFailed);
+}
+
+void CheckCommand::printResults()
+{
+    if (m_json) {
+        QJsonArray list;
+        for (const CheckEntry &e : m_entries) {
+            const CheckResult *r = m_results.find(e.proxy);
+            if (!r)
+                continue;
+            list.append(QJsonObject{
+                {QStringLiteral("proxy"), e.proxy},
+                {QStringLiteral("status"), statusToken(r->status)},
+                {QStringLiteral("protocol"), protocolName(r->protocol)},
+                {QStringLiteral("connectMs"), r->connectMs < 0 ? QJsonValue() : QJsonValue(r->connectMs)},
+                {QStringLiteral("totalMs"), r->totalMs < 0 ? QJsonValue() : QJsonValue(r->totalMs)},
+                {QStringLiteral("anonymity"), anonymityWord(r->anonymity)},
+                {QStringLiteral("exitAddress"), r->exitAddress},
+            });
+        }
+        const QJsonObject out{{QStringLiteral("page"), m_pageId},
+                              {QStringLiteral("working"), m_run.workingCount()},
+                              {QStringLiteral("results"), list}};
+        m_console.outBytes(QJsonDocument(out).toJson(QJsonDocument::Indented));
+        return;
+    }
+    QString text = m_hostHeading + u'\t' + Messages::checkHeadings.join(u'\t') + u'\n';
+    for (const CheckEntry &e : m_entries) {
+        const CheckResult *r = m_results.find(e.proxy);
+        if (!r)
+            continue;
+        text += QStringList{e.proxy, protocolName(r->protocol), msText(r->connectMs), msText(r->totalMs),
+                            anonymityWord(r->anonymity), r->exitAddress, statusWord(r->status)}
+                    .join(u'\t')
+                + u'\n';
+    }
+    m_console.out(text);
+}

@@ -1,0 +1,18 @@
+#include "cli/ProxyCommand.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "common/Messages.h"
+#include "output/SystemProxy.h"
+
+int runProxyCommand(const CliRequest &request, Console &console)
+{
+    const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
+    const bool done = request.proxyOn ? proxy->setProxy(request.proxyAddress, ProxyKind::Http) : proxy->switchOff();
+    if (!done) {
+        console.error(Messages::failed);
+        return ExitFailed;
+    }
+    console.note(request.proxyOn ? Messages::proxySet : Messages::proxyOff);
+    return ExitSuccess;
+}

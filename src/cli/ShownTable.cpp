@@ -1,0 +1,61 @@
+#include "cli/ShownTable.h"
+
+#include "catalogue/PageId.h"
+#include "common/AppError.h"
+#include "common/Messages.h"
+#include "common/Numbers.h"
+
+#include <QFile>
+
+bool ShownTable::load(int pageId, QString *error)
+{
+    const QString path = PageId::cacheFile(pageId);
+    if (!QFile::exists(path)) {
+        *error = Messages::noCache;
+        return false;
+    }
+    const CacheTable table = CacheTable::read(path);
+    if (table.lineCount() < 2) {
+        *error = Messages::noCache;
+        return false;
+    }
+    m_headings = table.fields(0);
+    m_rows.clear();
+    // The last line closes the table; every line before it is a row.
+    for (qsizetype line = 1; line + 1 < table.lineCount(); ++line) {
+        QStringList cells;
+        for (qsizetype c = 0; c < m_headings.size(); ++c)
+            cells.append(table.isEmptyLine(line) ? QString() : table.field(line, c));
+        if (!table.isEmptyLine(line)) {
+            try {
+                cells[0] = QString::number(strToInt(cells.at(0)));
+            } catch (const AppError &e) {
+                *error = e.message();
+                return false;
+            }
+        }
+        m_rows.append(cells);
+    }
+    return true;
+}
+
+bool ShownTable::hasList() const
+{
+    return !m_rows.isEmpty() && !m_rows.first().value(1).isEmpty();
+}
+
+QStringList ShownTable::proxies() const
+{
+    QStringList out;
+    for (const QStringList &row : m_rows)
+        out.append(row.value(1));
+    return out;
+}
+
+ProxyList ShownTable::proxyRows() const
+{
+    ProxyList out;
+    for (const QStringList &row : m_rows)
+        out.append({row.value(1), proxyKindOfType(row.value(2))});
+    return out;
+}

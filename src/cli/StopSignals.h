@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// SIGINT and SIGTERM as a Qt signal, so that a command stopped by Ctrl+C or
+// by a time limit ends as cleanly as the window's cancel: the page in hand
+// keeps its earlier table, a check keeps what it found.
+class StopSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit StopSignals(QObject *parent = nullptr);
+    ~StopSignals() override;
+
+signals:
+    void stopRequested();
+
+private:
+    QSocketNotifier *m_notifier = nullptr;
+};
