@@ -34,11 +34,15 @@ QByteArray cell(const std::string &utf8)
 
 QByteArray proxies(const std::vector<ListCollector::Proxy> &rows, bool partOfPage)
 {
-    std::array<QByteArray, 7> words;
-    for (int a = 0; a < 7; ++a) {
-        const std::string_view w = words::tableWord(static_cast<words::Anonymity>(a));
-        words[size_t(a)] = cp932::encode(QString::fromUtf8(w.data(), qsizetype(w.size())));
-    }
+    // Encoded once: an encoder takes longer to set up than a small table.
+    static const std::array<QByteArray, 7> words = [] {
+        std::array<QByteArray, 7> encoded;
+        for (int a = 0; a < 7; ++a) {
+            const std::string_view w = words::tableWord(static_cast<words::Anonymity>(a));
+            encoded[size_t(a)] = cp932::encode(QString::fromUtf8(w.data(), qsizetype(w.size())));
+        }
+        return encoded;
+    }();
     QByteArray out;
     out.reserve(qsizetype(rows.size() * 40 + 64));
     out.append("Rank\tHost\tanonymity\r\n");

@@ -235,7 +235,11 @@ void RefreshJob::split(Page &page)
                 *error = e.message();
                 return -1;
             }
-            return int(splitter.SplitStr(body, pageId));
+            const int result = splitter.SplitStr(body, pageId);
+            // No new table: the earlier one is the page's table again.
+            if (result <= 0)
+                backup->restore();
+            return result;
         };
     }
     m_splitting = true;
