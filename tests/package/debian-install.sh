@@ -32,10 +32,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The base system: debootstrap once, then the tarball of the result.
+# The base system: debootstrap once, then the tarball of the result. Runs in
+# one build folder share it and apt's downloads, one run at a time.
 base="$build/debian-base/bookworm-minbase.tar"
+mkdir -p "$(dirname "$base")"
+exec 9>"$build/debian-base/lock"
+flock 9
 if [ ! -f "$base" ]; then
-  mkdir -p "$(dirname "$base")"
   echo "debootstrap --variant=minbase bookworm from $mirror"
   debootstrap --variant=minbase bookworm "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log"; skip "debootstrap failed"; }
