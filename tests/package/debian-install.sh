@@ -88,6 +88,12 @@ set -e
 for f in /usr/lib/velvaro/velvaro /usr/lib/velvaro/velvaro-cli /usr/lib/velvaro/libsplits.so; do
   if ldd "$f" | grep 'not found'; then echo "$f lacks libraries"; exit 1; fi
 done
+# The Japanese faces the window asks for first: its panels are laid out for
+# their line height.
+for face in IPAGothic IPAPGothic; do
+  found=$(fc-match -f '%{family[0]}' "$face")
+  [ "$found" = "$face" ] || { echo "no font $face (fontconfig offers $found)"; exit 1; }
+done
 velvaro-cli --version
 SCRIPT
 
