@@ -289,7 +289,7 @@ void TestCli::show()
     // No table yet.
     r = cli({QStringLiteral("show"), QStringLiteral("2")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("キャッシュが無いため一覧を表示できませんでした。\n"));
+    QCOMPARE(r.err, data(QStringLiteral("cache/0002.tmp")) + QStringLiteral(": キャッシュが無いため一覧を表示できませんでした。\n"));
 }
 
 void TestCli::checkSavesResults()
@@ -334,10 +334,10 @@ void TestCli::checkSavesResults()
 void TestCli::checkWithoutJudge()
 {
     // A judge that cannot be reached ends the run; nothing is saved.
-    Run r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"),
-                 QStringLiteral("http://127.0.0.1:%1/judge").arg(m_closed)});
+    const QString judge = QStringLiteral("http://127.0.0.1:%1/judge").arg(m_closed);
+    Run r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"), judge});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("判定ページに接続できませんでした\n"));
+    QCOMPARE(r.err, judge + QStringLiteral(": 判定ページに接続できませんでした\n"));
     QVERIFY(!QFile::exists(data(QStringLiteral("cache/0101.chk"))));
     // No judge: the handshake decides.
     r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge="), QStringLiteral("--json")});
