@@ -1,19 +1,18 @@
 #include "cli/ShownTable.h"
 
 #include "catalogue/PageId.h"
+#include "cli/Console.h"
 #include "common/AppError.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 bool ShownTable::load(int pageId, QString *error)
 {
     const QString path = PageId::cacheFile(pageId);
     auto fail = [&](const QString &message) {
-        *error = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral(": ") + message;
+        *error = aboutFile(path, message);
         return false;
     };
     if (!QFile::exists(path))

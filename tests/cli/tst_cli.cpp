@@ -43,6 +43,7 @@ private slots:
     void updatePages();
     void updateAllKeepsTheFailedPagesTable();
     void stoppedUpdateKeepsTheTable();
+    void settingNotANumber();
     void progressBarOnATerminal_data();
     void progressBarOnATerminal();
     void show();
@@ -224,6 +225,16 @@ void TestCli::stoppedUpdateKeepsTheTable()
     QCOMPARE(readFile(data(QStringLiteral("cache/0001.tmp"))), kEarlier);
     QCOMPARE(QDir(data(QStringLiteral("cache"))).entryList(QDir::Files),
              (QStringList{QStringLiteral("0001.tmp"), QStringLiteral("0101.tmp"), QStringLiteral("0201.tmp")}));
+}
+
+// As at the window's start: told, naming the file, and the run goes on.
+void TestCli::settingNotANumber()
+{
+    writeFile(data(QStringLiteral("config.ini")), "[VIEW]\r\nTHEME=dark\r\n");
+    const Run r = cli({QStringLiteral("update"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, data(QStringLiteral("config.ini")) + QStringLiteral(": 'dark' は整数ではありません\n"));
+    QVERIFY(readFile(data(QStringLiteral("cache/0001.tmp"))).contains("203.0.113.20:8080"));
 }
 
 void TestCli::progressBarOnATerminal_data()
