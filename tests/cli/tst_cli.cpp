@@ -410,6 +410,11 @@ void TestCli::desktopProxy()
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'manual'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "port"), QStringLiteral("3128"));
+    // No port: nothing changes, and the message names the address.
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("192.0.2.8")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("192.0.2.8: 失敗しました！(>_<)\n"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'none'"));
