@@ -34,6 +34,6 @@ private:
     ProxyCheckRun m_run;
     int m_pageId = -1;
     QString m_hostHeading;
-    QList<CheckEntry> m_entries;
+    CheckList m_entries;
     CheckResultTable m_results;
 };

@@ -71,6 +71,7 @@ private:
     void layoutColumns();
     void findEntryRows();
     void writeRow(int row, const CheckResult *r);
+    bool keeps(int row) const;
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
@@ -79,7 +80,7 @@ private:
     TStringGridEx *m_grid;
     QThreadPool m_writer;  // writes the check files
     ProxyCheckRun m_run;
-    QList<CheckEntry> m_entries;
+    CheckList m_entries;
     int m_runPage = -1;
     CheckResultTable m_runResults;  // the page being checked
     int m_shownPage = -1;
