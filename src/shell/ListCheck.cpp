@@ -99,6 +99,7 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
         m_entries.appendRow(std::move(cells));
         m_entryRow.push_back(r);
     }
+    m_runResults.reserve(std::max(m_runResults.size(), m_entries.size()));
     CheckSettings s;
     s.concurrency = settings.checkConcurrency;
     s.connectTimeoutMs = settings.checkConnectMs;
@@ -180,8 +181,13 @@ void ListCheck::finished(ProxyCheckRun::End end)
             }
         });
     }
-    if (m_shownPage == m_runPage)
-        m_shownSaved = m_runResults;
+    letGo(m_entries);
+    if (m_shownPage == m_runPage) {
+        letGo(m_shownSaved);
+        m_shownSaved = std::exchange(m_runResults, CheckResultTable());
+    } else {
+        letGo(m_runResults);
+    }
     m_runPage = -1;
     emit notice(text);
     emit runningChanged(false);
@@ -189,7 +195,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
 
 void ListCheck::showCounts()
 {
-    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), int(m_entries.size()),
+    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), m_run.entryCount(),
                                                  m_run.workingCount(), m_run.failedCount()));
     pbCheck->setValue(m_run.checkedCount());
 }
@@ -197,8 +203,10 @@ void ListCheck::showCounts()
 void ListCheck::showResults(int pageId)
 {
     m_shownPage = pageId;
-    if (pageId != m_runPage)
+    if (pageId != m_runPage) {
+        letGo(m_shownSaved);
         m_shownSaved = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+    }
     m_baseCols = m_grid->ColCount();
     if (shownResults()->isEmpty() && m_runPage != pageId) {
         applyFilter();
@@ -257,12 +265,13 @@ void ListCheck::writeRow(int row, const CheckResult *r)
     const int c = m_baseCols;
     if (row <= 0 || m_grid->ColCount() < c + ExtraCount)
         return;
-    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
-    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
-    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
-    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
-    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
+    // The last column first: the row grows once.
     m_grid->setCells(c + StatusCol, row, r ? statusWord(r->status) : QString());
+    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
+    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
+    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
+    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
+    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
 }
 
 void ListCheck::applyFilter()

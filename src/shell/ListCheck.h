@@ -75,6 +75,12 @@ private:
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
+    // Large values are let go on the writer's thread: 100,000 rows or
+    // results take a while.
+    template <typename T> void letGo(T &value)
+    {
+        m_writer.start([v = std::exchange(value, T())]() mutable { v = T(); });
+    }
     QStringList shownProxies() const;
 
     TStringGridEx *m_grid;
