@@ -7,7 +7,7 @@ VELVARO_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libxml2-dev libuchardet-dev libmaxminddb-dev
-  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas
+  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libfontconfig-dev
   fonts-noto-cjk fonts-ipafont-gothic
 )
 # Building the Debian package: dpkg-shlibdeps computes its dependencies.

@@ -78,8 +78,9 @@ bool write(const QString &path, const QByteArray &bytes)
     if (!QDir().mkpath(dir))
         return false;
     try {
-        // Written whole under a temporary name: a failed write leaves the old table.
-        TextFile::writeBytes(path, bytes);
+        // Written whole under a temporary name: a failed write leaves the old
+        // table. A table can be fetched again: no waiting for the disk.
+        TextFile::writeBytes(path, bytes, TextFile::Sync::No);
         return true;
     } catch (const AppError &) {
         return false;

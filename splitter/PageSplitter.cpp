@@ -8,6 +8,11 @@
 #include "JsonList.h"
 #include "ListCollector.h"
 #include "PageText.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <optional>
 #include "common/TextFile.h"
 
 namespace splitter {
@@ -72,8 +77,23 @@ static QByteArray tableOfText(const pagetext::Text &text, const Options &options
 
 Options optionsFromCatalogue(int pageId)
 {
+    // The catalogue is read again only when the file has changed: an update
+    // of all pages calls once per page.
+    struct Cached {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        std::optional<Catalogue> catalogue;
+    };
+    static Cached cached;
+    const QFileInfo file(Catalogue::siteIniPath());
+    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (!cached.catalogue || cached.path != file.filePath() || cached.modified != modified || cached.size != size)
+        cached = {file.filePath(), modified, size, Catalogue(file.filePath())};
+    const Catalogue &catalogue = *cached.catalogue;
+
     Options options;
-    const Catalogue catalogue;
     if (!catalogue.exists())
         return options;
     options.partOfPage = catalogue.pageAddress(pageId).isMultiPart();

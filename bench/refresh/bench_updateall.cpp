@@ -1,5 +1,5 @@
 // Update of all pages over pages served from loopback, side by side with curl
-// fetching the same URLs one after another.
+// fetching the same URLs in parallel (at most 8 at once) and one after another.
 //
 //   bench_updateall <splitter library> [pages] [rows] [runs]
 //   bench_updateall serve <folder>      (the page server, started by the above)
@@ -9,7 +9,6 @@
 // not start with "libsplits").
 #include "refresh/HttpFixture.h"
 #include "download/RefreshJob.h"
-#include "support/Fetch.h"
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "common/TextCodec.h"
@@ -94,6 +93,8 @@ int main(int argc, char **argv)
     const int rows = args.value(3, QStringLiteral("200")).toInt();
     const int runs = args.value(4, QStringLiteral("5")).toInt();
     const bool html = QFileInfo(splitter).fileName().startsWith(u"libsplits");
+    // For profiles: only the update of all pages.
+    const bool updateOnly = qEnvironmentVariableIsSet("BENCH_UPDATE_ONLY");
 
     QTemporaryDir work;
     QDir(work.path()).mkpath(QStringLiteral("pages"));
@@ -146,31 +147,31 @@ int main(int argc, char **argv)
     }
     TForm1 *form = block.windows().Form1;
 
-    QList<double> curlEach, curlOne, updateAll, fetchOnly;
-    for (int run = 0; run < runs; ++run) {
+    auto *job = form->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
+    QWidget *button = form->findChild<QWidget *>(QStringLiteral("ipAllUpd"));
+    const auto curl = [&](bool parallel) {
+        QStringList args{QStringLiteral("-s")};
+        if (parallel)
+            args << QStringLiteral("--parallel") << QStringLiteral("--parallel-max") << QStringLiteral("8");
+        for (int i = 1; i <= pages; ++i)
+            args << QStringLiteral("-o") << QStringLiteral("/dev/null") << url(i);
         QElapsedTimer clock;
         clock.start();
-        for (int i = 1; i <= pages; ++i)
-            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url(i)});
-        curlEach.append(clock.nsecsElapsed() / 1e6);
-
-        QStringList all{QStringLiteral("-s")};
-        for (int i = 1; i <= pages; ++i)
-            all << QStringLiteral("-o") << QStringLiteral("/dev/null") << url(i);
-        clock.restart();
-        QProcess::execute(QStringLiteral("curl"), all);
-        curlOne.append(clock.nsecsElapsed() / 1e6);
-
-        clock.restart();
-        for (int i = 1; i <= pages; ++i)
-            fetchPage({false, {}, 30000}, url(i));
-        fetchOnly.append(clock.nsecsElapsed() / 1e6);
-
+        QProcess::execute(QStringLiteral("curl"), args);
+        return clock.nsecsElapsed() / 1e6;
+    };
+    // Alternating runs: curl in parallel, curl one URL after another, then
+    // the update of all pages from the click to its closing message.
+    QList<double> curlParallel, curlInTurn, updateAll;
+    for (int run = 0; run < runs; ++run) {
+        if (!updateOnly) {
+            curlParallel.append(curl(true));
+            curlInTurn.append(curl(false));
+        }
         shown.clear();
-        clock.restart();
-        auto *job = form->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
         QSignalSpy ended(job, &RefreshJob::finished);
-        QWidget *button = form->findChild<QWidget *>(QStringLiteral("ipAllUpd"));
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         if (ended.isEmpty())
             ended.wait(600000);
@@ -189,12 +190,12 @@ int main(int argc, char **argv)
     const int tableLines = int(table.readAll().count('\n'));
     std::printf("%d pages x %d proxies (%lld bytes), splitter %s, %d runs, median wall time:\n", pages, rows,
                 bytes, qPrintable(QFileInfo(splitter).fileName()), runs);
-    std::printf("  curl, one process per URL, one after another : %8.1f ms\n", median(curlEach));
-    std::printf("  curl, one process fetching all URLs in turn  : %8.1f ms\n", median(curlOne));
-    std::printf("  the downloads alone, one after another       : %8.1f ms\n", median(fetchOnly));
-    std::printf("  update of all pages (fetch, split, write)    : %8.1f ms\n", median(updateAll));
-    std::printf("  ratio to curl per URL: %.2f, to curl in one process: %.2f\n", median(updateAll) / median(curlEach),
-                median(updateAll) / median(curlOne));
+    std::printf("  curl --parallel --parallel-max 8              : %8.1f ms\n", median(curlParallel));
+    std::printf("  curl, one URL after another                    : %8.1f ms\n", median(curlInTurn));
+    std::printf("  update of all pages (fetch, split, write)      : %8.1f ms\n", median(updateAll));
+    if (!updateOnly)
+        std::printf("  ratio to curl in parallel: %.2f, to curl in turn: %.2f\n",
+                    median(updateAll) / median(curlParallel), median(updateAll) / median(curlInTurn));
     std::printf("  (page 0001 table: %d lines)\n", tableLines);
     return 0;
 }

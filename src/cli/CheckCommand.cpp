@@ -37,6 +37,7 @@ bool CheckCommand::start(int pageId, const ShownTable &table, const CheckSetting
 {
     m_pageId = pageId;
     m_hostHeading = table.headings().value(1);
+    m_judgeUrl = settings.judgeUrl;
     // The results of earlier runs stay; this run's replace theirs.
     m_results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
     // The row's own text after the proxy may name its protocol.
@@ -82,7 +83,7 @@ void CheckCommand::runFinished(ProxyCheckRun::End end)
         m_console.error(Messages::checkCancelled);
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        m_console.error(Messages::judgeUnreachable);
+        m_console.error(m_judgeUrl + QStringLiteral(": ") + Messages::judgeUnreachable.trimmed());
         break;
     }
     emit finished(ExitFailed);

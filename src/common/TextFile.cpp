@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -52,7 +55,7 @@ namespace {
 
 // The new file takes the permission bits and the owner of the one it
 // replaces, before it is renamed into place.
-void keepModeAndOwner(QSaveFile &file, const QString &path)
+void keepModeAndOwner(QFileDevice &file, const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat old {};
@@ -71,13 +74,39 @@ void keepModeAndOwner(QSaveFile &file, const QString &path)
 #endif
 }
 
+// The file whole under a temporary name in its folder, then renamed over
+// the old one, without waiting for the disk. A new file gets the usual
+// permissions, a replaced one keeps its own.
+void replaceBytes(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw AppError::cannotWrite(path);
+    if (QFileInfo::exists(path))
+        keepModeAndOwner(file, path);
+    else
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                            | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw AppError::cannotWrite(path);
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error)
+        throw AppError::cannotWrite(path);
+    file.setAutoRemove(false);
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes, Sync sync)
 {
     // A file without its owner's write bit is read-only, also to root.
     if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner))
         throw AppError::cannotWrite(path);
+    if (sync == Sync::No)
+        return replaceBytes(path, bytes);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotWrite(path);
@@ -111,9 +140,9 @@ QString joinLines(const QStringList &lines)
     return out;
 }
 
-void writeRawLines(const QString &path, const QList<QByteArray> &lines)
+void writeRawLines(const QString &path, const QList<QByteArray> &lines, Sync sync)
 {
-    writeBytes(path, joinRawLines(lines));
+    writeBytes(path, joinRawLines(lines), sync);
 }
 
 void writeLines(const QString &path, const QStringList &lines)

@@ -19,10 +19,16 @@ QByteArray readBytes(const QString &path);
 QList<QByteArray> readRawLines(const QString &path);
 QStringList readLines(const QString &path);
 
+// Whether a write waits until the disk holds the file.
+enum class Sync {
+    ToDisk,   // the user's own files: settings, exports
+    No,       // files fetched again at will (cache tables): replaced whole all the same
+};
+
 // Writes the file whole under a temporary name and renames it into place.
 // Throws AppError::cannotWrite on failure; the old file then stays.
-void writeBytes(const QString &path, const QByteArray &bytes);
-void writeRawLines(const QString &path, const QList<QByteArray> &lines);
+void writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::ToDisk);
+void writeRawLines(const QString &path, const QList<QByteArray> &lines, Sync sync = Sync::ToDisk);
 void writeLines(const QString &path, const QStringList &lines);
 
 // Every line followed by CR LF, the last one included.

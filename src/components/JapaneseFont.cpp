@@ -1,5 +1,7 @@
 #include "components/JapaneseFont.h"
 
+#include <QFontDatabase>
+
 QStringList japaneseFamilies(const QString &family)
 {
     // Fixed-pitch Windows faces fall back to the fixed-pitch faces first (the
@@ -29,8 +31,22 @@ QFont japaneseFont(const QString &family, int pixelSize)
         const QStringList families = japaneseFamilies(family);
         QFont::insertSubstitutions(family, families.mid(1));
     }
+    // Faces that are not installed are left out: the font database searches
+    // every installed font for a family it does not have.
+    static const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    for (const QString &f : japaneseFamilies(family))
+        if (installed.contains(f, Qt::CaseInsensitive))
+            families << f;
     QFont font;
-    font.setFamilies(japaneseFamilies(family));
+    font.setFamilies(families.isEmpty() ? japaneseFamilies(family) : families);
     font.setPixelSize(pixelSize);
+#ifndef Q_OS_WIN
+    // Away from Windows the named face is practically never installed, and
+    // the Japanese face that stands in for it holds every character the
+    // windows show: it draws them all, so no fall-back font is searched for
+    // each kind of script (a search of every installed font, on first use).
+    font.setStyleStrategy(QFont::NoFontMerging);
+#endif
     return font;
 }

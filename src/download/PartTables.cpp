@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <filesystem>
+
 namespace {
 
 bool isBlank(const QByteArray &line)
@@ -91,7 +93,7 @@ bool PartTables::merge()
         restore();
         return false;
     }
-    TextFile::writeRawLines(PageId::cacheFile(m_pageId), merged);
+    TextFile::writeRawLines(PageId::cacheFile(m_pageId), merged, TextFile::Sync::No);
     m_done = true;
     // The earlier table goes first: a table aside always means a refresh
     // that did not end (see recover()).
@@ -144,7 +146,12 @@ void TableBackup::take()
     const QString aside = PartTables::asideFile(m_pageId);
     QFile::remove(aside);
     m_hadTable = QFile::exists(table);
-    if (m_hadTable && !QFile::copy(table, aside))
+    // A copy, not a second name: a splitter may write the table in place.
+    std::error_code error;
+    if (m_hadTable
+        && !std::filesystem::copy_file(std::filesystem::path(table.toStdU16String()),
+                                       std::filesystem::path(aside.toStdU16String()),
+                                       std::filesystem::copy_options::overwrite_existing, error))
         throw AppError::cannotWrite(aside);
     m_taken = true;
 }

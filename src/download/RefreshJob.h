@@ -37,7 +37,7 @@ class RefreshJob : public QObject {
     Q_OBJECT
 public:
     // Pages whose download may run ahead of the page being split.
-    static constexpr int Ahead = 6;
+    static constexpr int Ahead = 8;
 
     explicit RefreshJob(const Splitter &splitter, QObject *parent = nullptr);
     // Cancels what runs; a split in progress is waited for and undone.

@@ -1,4 +1,5 @@
-// GNOME's proxy settings through GIO.
+// GNOME's proxy settings through GIO, built as a module of its own
+// (SystemProxyGSettingsLoader.cpp loads it).
 #ifndef _WIN32
 
 // GLib first: its headers use names that Qt defines as macros.
@@ -135,6 +136,13 @@ std::unique_ptr<DesktopProxySettings> openIfPresent()
     return std::make_unique<GSettingsProxy>(std::move(root), std::move(http), std::move(https), std::move(socks));
 }
 
+}
+
+// The module's entry point: the program loads this module when a user first
+// sets or clears the desktop proxy, so GIO is not loaded before then.
+extern "C" __attribute__((visibility("default"))) DesktopProxySettings *velvaro_open_gnome_proxy_settings()
+{
+    return GnomeProxySettings::openIfPresent().release();
 }
 
 #endif

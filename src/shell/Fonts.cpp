@@ -2,7 +2,34 @@
 
 #include "components/JapaneseFont.h"
 
+#ifndef Q_OS_WIN
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <thread>
+
 namespace Fonts {
+
+namespace {
+std::thread &preparation()
+{
+    static std::thread thread;
+    return thread;
+}
+}
+
+void prepareInBackground()
+{
+#ifndef Q_OS_WIN
+    preparation() = std::thread([] { FcInit(); });
+#endif
+}
+
+void waitUntilPrepared()
+{
+    if (preparation().joinable())
+        preparation().join();
+}
 
 QFont uiGothic(int pixelSize)
 {

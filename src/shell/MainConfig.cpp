@@ -10,7 +10,7 @@
 void TForm1::miConfigClick()
 {
     // Every close hands back the edits; only "更新" shows them at once.
-    const TfmStatus::Edit edit = m_fmStatus->edit(m_settings);
+    const TfmStatus::Edit edit = fmStatus()->edit(m_settings);
     const bool countriesChanged = edit.settings.countryDb != m_settings.countryDb;
     m_settings = edit.settings;
     // Another country database shows in the list at once: the page is

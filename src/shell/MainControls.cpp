@@ -1,6 +1,7 @@
 // The main window's controls, menus and icon bar, and their connections.
 #include "shell/untMain.h"
 
+#include "shell/Pictures.h"
 #include "shell/Fonts.h"
 #include "shell/ListCheck.h"
 #include "components/ImagePanel.h"
@@ -20,6 +21,8 @@
 namespace {
 
 const QColor kSilver(192, 192, 192);
+// The number of an action's picture in ImageList1.
+const char *const kPictureProperty = "picture";
 // The main menu's item (hidden) and the grid menu's item that reaches it.
 const QString kSetProxyCaption = QStringLiteral("選択行を IE の Proxy に設定(&E)");
 const QString kCheckAllCaption = QStringLiteral("すべての応答を計測する(&M)");
@@ -142,15 +145,28 @@ void TForm1::buildControls()
     buildCountryFilter();
 }
 
+// The menu pictures are read when a menu first opens: nothing shows them
+// before, and reading them is a tenth of the window's start.
+void TForm1::giveMenuPictures(QMenu *menu)
+{
+    if (ImageList1.isEmpty()) {
+        for (int i = 0; i <= 10; ++i)
+            ImageList1.append(QIcon(picture(QStringLiteral("menu%1").arg(i))));
+    }
+    for (QAction *a : menu->actions()) {
+        const QVariant picture = a->property(kPictureProperty);
+        if (picture.isValid() && a->icon().isNull())
+            a->setIcon(ImageList1.value(picture.toInt()));
+    }
+}
+
 void TForm1::buildMenus()
 {
-    for (int i = 0; i <= 10; ++i)
-        ImageList1.append(QIcon(QStringLiteral(":/pictures/menu%1.png").arg(i)));
-    auto item = [this](QMenu *menu, const QString &caption, const char *name, int picture) {
+    auto item = [](QMenu *menu, const QString &caption, const char *name, int picture) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         if (picture >= 0)
-            a->setIcon(ImageList1.at(picture));
+            a->setProperty(kPictureProperty, picture);
         return a;
     };
     auto separator = [](QMenu *menu, const char *name) {
@@ -177,7 +193,8 @@ void TForm1::buildMenus()
     IEProxyE1->setVisible(false);
     IEProxyD1 = item(options, QStringLiteral("IE の Proxy 設定を無効にする(&D)"), "IEProxyD1", 1);
     N3 = separator(options, "N3");
-    miProxyCheckMenu = options->addMenu(ImageList1.at(2), QStringLiteral("プロクシをチェックする(&C)"));
+    miProxyCheckMenu = options->addMenu(QStringLiteral("プロクシをチェックする(&C)"));
+    miProxyCheckMenu->menuAction()->setProperty(kPictureProperty, 2);
     miProxyCheckMenu->setObjectName(QStringLiteral("miProxyCheckMenu"));
     miProxyCheck = miProxyCheckMenu->menuAction();
     miProxyCheck->setObjectName(QStringLiteral("miProxyCheck"));
@@ -204,6 +221,9 @@ void TForm1::buildMenus()
     N1 = separator(pppmn, "N1");
     miCallPage = item(pppmn, QStringLiteral("ブラウザーでページを開く(&B)"), "miCallPage", 8);
     auth_s = item(pppmn, QStringLiteral("テキストファイルから一覧を作成する"), "auth_s", -1);
+
+    for (QMenu *menu : findChildren<QMenu *>())
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { giveMenuPictures(menu); });
 }
 
 void TForm1::buildIconBar()
@@ -229,10 +249,10 @@ void TForm1::buildIconBar()
         p->setToolTip(b.hint);
         p->move(b.left, 5);
         TAdditions *a = p->Additions();
-        const QPixmap normal(QStringLiteral(":/pictures/%1.png").arg(b.picture));
+        const QPixmap normal = picture(b.picture);
         a->Picture() = normal;
         a->LeavePicture() = normal;
-        a->EnterPicture() = QPixmap(QStringLiteral(":/pictures/%1-enter.png").arg(b.picture));
+        a->EnterPicture() = picture(b.picture + QStringLiteral("-enter"));
         a->Font().font = Fonts::uiGothic(13);
         a->Font().color = kSilver;
         a->setCaption(b.caption);

@@ -18,6 +18,5 @@ void TForm1::ipMailClick()
         Prompts::information(this, Messages::noRemailerList);
         return;
     }
-    if (fmMail())
-        fmMail()->exec();
+    fmMail()->exec();
 }

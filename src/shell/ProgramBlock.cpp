@@ -4,6 +4,7 @@
 #include "common/JapaneseTexts.h"
 #include "common/Messages.h"
 #include "common/Version.h"
+#include "shell/Fonts.h"
 #include "shell/untAbout.h"
 #include "shell/untMail.h"
 #include "shell/untMain.h"
@@ -46,12 +47,9 @@ bool ProgramBlock::start(const QString &splitterPath)
 {
     if (!m_splitter.load(splitterPath, &m_error))
         return false;
+    Fonts::waitUntilPrepared();
     m_form = std::make_unique<TForm1>(m_splitter);
     m_windows.Form1 = m_form.get();
-    m_windows.fmStatus = new TfmStatus(m_form->settings(), m_form.get());
-    m_windows.fmMail = new TfmMail(m_form->settings(), m_form.get());
-    m_windows.AboutBox = new TAboutBox(m_form.get());
-    m_form->setDialogs(m_windows.fmStatus, m_windows.fmMail, m_windows.AboutBox);
     return true;
 }
 

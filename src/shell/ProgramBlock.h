@@ -11,15 +11,13 @@ class TForm1;
 class TfmMail;
 class TfmStatus;
 
-// Loads the splitter and creates the program's four windows in their order:
-// the main window, the settings dialog, the mail dialog and the about box.
+// Loads the splitter and creates the main window; the main window makes the
+// settings dialog, the mail dialog and the about box when they are first
+// wanted.
 class ProgramBlock {
 public:
     struct Windows {
-        TForm1 *Form1 = nullptr;
-        TfmStatus *fmStatus = nullptr;
-        TfmMail *fmMail = nullptr;
-        TAboutBox *AboutBox = nullptr;
+        TForm1 *Form1 = nullptr;   // it makes the dialogs when they are first wanted
     };
 
     ProgramBlock();

@@ -1,5 +1,6 @@
 #include "shell/untAbout.h"
 
+#include "shell/Pictures.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 
@@ -26,7 +27,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     auto *icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
-    icon->setPixmap(QPixmap(QStringLiteral(":/pictures/program.png")));
+    icon->setPixmap(picture(QStringLiteral("program")));
     icon->setGeometry(8, 8, 32, 32);
     auto *product = new QLabel(programTitle(), panel);
     product->setObjectName(QStringLiteral("ProductName"));

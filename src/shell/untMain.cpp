@@ -1,6 +1,7 @@
 #include "shell/untMain.h"
 
 #include "common/Messages.h"
+#include "shell/Pictures.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
 #include "components/ImagePanel.h"
@@ -13,6 +14,8 @@
 #include "catalogue/Catalogue.h"
 #include "download/PartTables.h"
 #include "shell/untAbout.h"
+#include "shell/untMail.h"
+#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,7 +35,7 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     Q_INIT_RESOURCE(velvaro_resources);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/program.png")));
+    setWindowIcon(QIcon(picture(QStringLiteral("program"))));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Fonts::pGothic(12));
@@ -50,11 +53,25 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::setDialogs(TfmStatus *status, TfmMail *mail, TAboutBox *about)
+TfmStatus *TForm1::fmStatus()
 {
-    m_fmStatus = status;
-    m_fmMail = mail;
-    m_AboutBox = about;
+    if (!m_fmStatus)
+        m_fmStatus = new TfmStatus(m_settings, this);
+    return m_fmStatus;
+}
+
+TfmMail *TForm1::fmMail()
+{
+    if (!m_fmMail)
+        m_fmMail = new TfmMail(m_settings, this);
+    return m_fmMail;
+}
+
+TAboutBox *TForm1::AboutBox()
+{
+    if (!m_AboutBox)
+        m_AboutBox = new TAboutBox(this);
+    return m_AboutBox;
 }
 
 QString TForm1::statusText(int panel) const
@@ -111,6 +128,8 @@ void TForm1::loadPageIcons()
 {
     simg.clear();
     QImageReader reader(QStringLiteral("irsc.dll"), "ico");
+    // The suffix says nothing: only the icon reader is asked.
+    reader.setAutoDetectImageFormat(false);
     for (int i = 0; reader.jumpToImage(i) || i == 0; ++i) {
         const QImage image = reader.read();
         if (image.isNull())
@@ -240,6 +259,5 @@ void TForm1::Exit1Click()
 
 void TForm1::miAboutClick()
 {
-    if (m_AboutBox)
-        m_AboutBox->exec();
+    AboutBox()->exec();
 }

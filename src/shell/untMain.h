@@ -42,11 +42,12 @@ public:
     explicit TForm1(Splitter &splitter, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The dialogs created after the main window.
-    void setDialogs(TfmStatus *status, TfmMail *mail, TAboutBox *about);
-    TfmStatus *fmStatus() const { return m_fmStatus; }
-    TfmMail *fmMail() const { return m_fmMail; }
-    TAboutBox *AboutBox() const { return m_AboutBox; }
+    // The dialogs, each made the first time it is wanted and kept for the
+    // life of the main window: nothing shows before then, and the settings
+    // dialog's controls then take the same settings as at start.
+    TfmStatus *fmStatus();
+    TfmMail *fmMail();
+    TAboutBox *AboutBox();
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
@@ -198,6 +199,7 @@ private:
 
     void buildControls();
     void buildMenus();
+    void giveMenuPictures(QMenu *menu);
     void buildIconBar();
     void connectHandlers();
     void loadPageIcons();

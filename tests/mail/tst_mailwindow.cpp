@@ -63,7 +63,7 @@ private:
     // Starts with the mail settings of peer and the time-out.
     void startFor(const SmtpPeer &peer, int timeout = 5000);
     TForm1 *form() const { return m_block->windows().Form1; }
-    TfmMail *dialog() const { return m_block->windows().fmMail; }
+    TfmMail *dialog() const { return form()->fmMail(); }
     // Shows the dialog without a modal loop and fills recipient and text.
     void openDialog();
     // Clicks "発射" and waits until the send has ended.

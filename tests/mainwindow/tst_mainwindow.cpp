@@ -209,14 +209,14 @@ private slots:
     void missingSiteNamesIsReported()
     {
         QFile::remove("sitename.ini");
-        TForm1 *f = start();
+        start();
         QCOMPARE(texts().value(0), QStringLiteral("ファイル %1 は開けません").arg(QDir::current().absoluteFilePath("sitename.ini")));
         QCOMPARE(sites()->count(), 0);
     }
 
     void catalogueBuildsThePageList()
     {
-        TForm1 *f = start();
+        start();
         chooseSite(1);
         QCOMPARE(pages()->count(), 3);
         QCOMPARE(page(0)->text(), QStringLiteral("page one"));
@@ -236,7 +236,7 @@ private slots:
     void badCatalogueEntryStopsTheList()
     {
         put("site.ini", "[SITE00]\r\nPAGE=3\r\nC01=0,one\r\nC02=x,two\r\nC03=0,three\r\n");
-        TForm1 *f = start();
+        start();
         // The error ends start-up at the page list.
         QCOMPARE(texts(), QStringList{QStringLiteral("'x' は整数ではありません")});
         QCOMPARE(pages()->count(), 2);
@@ -273,7 +273,7 @@ private slots:
     {
         put("cache/0001.tmp", "A\tB\r\n1\tx\r\n\r\n");
         put("cache/0002.tmp", "A\tB\tC\tD\tE\r\n1\ta\tb\tccccccccccccccccccccccccccc\td\r\n\r\n2\tz\r\n\r\n");
-        TForm1 *f = start();
+        start();
         TStringGridEx *sg = grid();
         clickPage(0);
         QCOMPARE(sg->ColCount(), 2);
@@ -534,7 +534,7 @@ private slots:
     void aboutBoxOpensTheHomePage()
     {
         TForm1 *f = start();
-        TAboutBox *about = m_block->windows().AboutBox;
+        TAboutBox *about = f->AboutBox();
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         bool shown = false;
@@ -566,7 +566,7 @@ private slots:
         // with both panels hidden, through "更新".
         put("config.ini", "[VIEW]\r\nTHEME=1\r\n");
         TForm1 *f = start();
-        TfmStatus *dialog = m_block->windows().fmStatus;
+        TfmStatus *dialog = f->fmStatus();
         QTimer::singleShot(0, dialog, [&] {
             dialog->cbThema->setCurrentIndex(theme);
             dialog->chIcon->setChecked(true);

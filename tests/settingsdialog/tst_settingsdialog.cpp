@@ -79,7 +79,7 @@ private:
     bool runDialog(const std::function<void(TfmStatus &)> &drive, Close way);
 
     TForm1 *form() const { return m_block->windows().Form1; }
-    TfmStatus *dialog() const { return m_block->windows().fmStatus; }
+    TfmStatus *dialog() const { return form()->fmStatus(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldDir;

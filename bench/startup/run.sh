@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Start-up to the first painted main window, timed by X events (map, last
+# paint) in alternating runs with a minimal Qt Widgets program on one Xvfb.
+# Usage: bench/startup/run.sh [build dir] [runs]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+runs="${2:-21}"
+source "$here/scripts/deps.sh"
+velvaro_install xvfb libx11-dev libxdamage-dev gcc
+cmake --build "$build" --target velvaro bench_minimal splits >/dev/null
+bin="$build/bin"
+work=$(mktemp -d)
+trap 'kill "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+cc -O2 -o "$work/mapwatch" /work/shared/tools/startup-x/mapwatch.c -lX11 -lXdamage
+
+# The default catalogue and a settings file, as after the first run.
+mkdir -p "$work/data"
+cp "$here"/data/* "$work/data/"
+printf '[FORM]\r\nTOP=0\r\nLEFT=0\r\nWIDTH=573\r\nHEIGHT=513\r\n[MAIL]\r\nHOST=\r\nUSER=\r\n' > "$work/data/config.ini"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+
+: > "$work/minimal.txt"; : > "$work/velvaro.txt"
+for i in $(seq "$runs"); do
+  "$work/mapwatch" "$work/data" minimal 400 "$bin/bench_minimal" >> "$work/minimal.txt"
+  "$work/mapwatch" "$work/data" "Velvaro Ver 1.1.4" 400 "$bin/velvaro" >> "$work/velvaro.txt"
+done
+
+python3 - "$work/minimal.txt" "$work/velvaro.txt" <<'PY'
+import statistics, sys
+def load(path):
+    rows = [dict(zip(l.split()[0::2], map(float, l.split()[1::2]))) for l in open(path) if l.strip()]
+    return {k: statistics.median(r[k] for r in rows) for k in rows[0]}
+m, v = load(sys.argv[1]), load(sys.argv[2])
+print(f"medians of {sum(1 for _ in open(sys.argv[1]))} alternating runs (ms from fork):")
+print(f"{'':12}{'minimal':>10}{'velvaro':>10}{'ratio':>8}")
+for k in ("map", "firstpaint", "lastpaint", "cpu_user", "cpu_sys", "maxrss_kb"):
+    print(f"{k:12}{m[k]:10.1f}{v[k]:10.1f}{v[k] / m[k] if m[k] else 0:8.2f}")
+PY
