@@ -35,6 +35,6 @@ private:
     int m_pageId = -1;
     QString m_hostHeading;
     QString m_judgeUrl;
-    QList<CheckEntry> m_entries;
+    CheckList m_entries;
     CheckResultTable m_results;
 };

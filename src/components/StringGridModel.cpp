@@ -103,6 +103,18 @@ void StringGridModel::setRowCount(int rows)
     }
 }
 
+void StringGridModel::reorderRows(int first, const std::vector<int> &order)
+{
+    if (first < 0 || size_t(first) + order.size() != m_cells.size())
+        return;
+    std::vector<QList<QString>> moved;
+    moved.reserve(order.size());
+    for (int from : order)
+        moved.push_back(std::move(m_cells[size_t(from)]));
+    std::move(moved.begin(), moved.end(), m_cells.begin() + first);
+    markChanged();
+}
+
 void StringGridModel::setColumnCount(int cols)
 {
     cols = qMax(0, cols);
