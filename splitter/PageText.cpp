@@ -283,11 +283,21 @@ __attribute__((no_sanitize("address"))) Scan scanText(const char *text)
     auto hasZero = [](uint64_t w) { return (w - ones) & ~w & highs; };
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     Scan scan;
+    auto plain = [&](uint64_t w) { return (w & highs) | hasZero(w) | hasZero(w ^ (ones * 0x1B)); };
     while (true) {
+        // Four words at a time: an aligned block never crosses a page.
+        if ((reinterpret_cast<uintptr_t>(p) & 31) == 0) {
+            uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if (!(plain(w[0]) | plain(w[1]) | plain(w[2]) | plain(w[3]))) {
+                p += 32;
+                continue;
+            }
+        }
         if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if (!((w & highs) | hasZero(w) | hasZero(w ^ (ones * 0x1B)))) {
+            if (!plain(w)) {
                 p += 8;
                 continue;
             }
@@ -356,7 +366,7 @@ static Text decode(std::string_view s, bool knownValid, bool)
     const QByteArray codec = charsetOf(s, &valid, knownValid);
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         s.remove_prefix(3);
-    if (codec == "UTF-8" && (valid || isValidUtf8(s))) {
+    if (codec == "UTF-8" && (valid || knownValid || isValidUtf8(s))) {
         text.utf8 = s;
         return text;
     }
