@@ -3,7 +3,7 @@
 // the run's time and the process's peak memory; then the longest stall of
 // each thing a user does with the checked list: the working-only view on and
 // off, a sort by the total time, the country filter, the page shown again,
-// and a second run with the working-only view on.
+// a second run with the working-only view on and a third of the failed ones.
 //
 //   bench_checkwindow SPLITTER LIST JUDGE_URL [CONCURRENCY]
 //
@@ -85,7 +85,8 @@ void writeCatalogue(QFile &list, const QByteArray &judge, const QByteArray &conc
 }
 
 // Gaps between the beats of a 5 ms timer: the longest since the last
-// reset, and every gap over 30 ms since the start.
+// reset, and every gap over 30 ms since the start with the thread's CPU
+// time in it (less than the gap: the thread waited for a processor).
 class Heartbeat {
 public:
     Heartbeat()
@@ -93,18 +94,22 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 gap = m_beat.restart() - 5;
+            const double cpu = threadCpuMs();
+            const double gapCpu = cpu - m_cpu;
+            m_cpu = cpu;
             if (gap > m_longest) {
                 m_longest = gap;
                 m_longestAt = m_clock.elapsed();
             }
             if (gap > 30)
-                m_over += QStringLiteral("%1@%2,").arg(gap).arg(m_clock.elapsed() - gap);
+                m_over += QStringLiteral("%1@%2/cpu%3,").arg(gap).arg(m_clock.elapsed() - gap).arg(gapCpu, 0, 'f', 0);
         });
     }
     void start()
     {
         m_beat.start();
         m_clock.start();
+        m_cpu = threadCpuMs();
         m_timer.start(5);
     }
     void reset() { m_longest = m_longestAt = 0; }
@@ -119,6 +124,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
     qint64 m_longestAt = 0;
+    double m_cpu = 0;
     QString m_over;
 };
 
@@ -150,6 +156,7 @@ int main(int argc, char **argv)
     auto *country = form->findChild<QComboBox *>(QStringLiteral("cbCountry"));
     auto *lvItem = form->findChild<PageListView *>(QStringLiteral("lvItem"));
     auto *checkAll = form->findChild<QAction *>(QStringLiteral("miCheckAll"));
+    auto *recheckFailed = form->findChild<QAction *>(QStringLiteral("miRecheckFailed"));
     form->resize(1000, 700);
     form->show();
     app.processEvents();
@@ -252,11 +259,21 @@ int main(int argc, char **argv)
                 next();
                 return;
             }
-            countShown();
+            if (runs == 2) {
+                countShown();
+                ops += QStringLiteral("run2_working_only_stall_ms=%1 run2_ms=%2 shown=%3 ")
+                           .arg(heart.longest())
+                           .arg(runMs)
+                           .arg(shownRows);
+                // The third run: the failed ones again.
+                heart.reset();
+                recheckFailed->trigger();
+                return;
+            }
             std::printf("%s\n", qPrintable(runLine));
-            std::printf("%srun2_working_only_stall_ms=%lld run2_ms=%lld shown=%d\n", qPrintable(ops),
-                        (long long)heart.longest(), (long long)runMs, shownRows);
-            std::printf("stalls_over_30ms(ms@at)=%s\n", qPrintable(heart.over()));
+            std::printf("%srun3_failed_only_stall_ms=%lld run3_ms=%lld\n", qPrintable(ops),
+                        (long long)heart.longest(), (long long)runMs);
+            std::printf("stalls_over_30ms(ms@at/cpu_ms)=%s\n", qPrintable(heart.over()));
             app.quit();
         });
     });

@@ -71,8 +71,12 @@ QString *StringGridModel::cellSlot(int col, int row)
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return nullptr;
     QList<QString> &cells = m_cells[size_t(row)];
-    if (col >= cells.size())
+    if (col >= cells.size()) {
+        // Room for the whole row at once: rows are mostly written cell by cell.
+        if (cells.capacity() < m_cols)
+            cells.reserve(m_cols);
         cells.resize(col + 1);
+    }
     return &cells[col];
 }
 

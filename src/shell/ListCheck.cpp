@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -22,6 +23,12 @@ enum Extra { ProtocolCol, ConnectCol, TotalCol, AnonymityCol, ExitCol, StatusCol
 QString msText(int ms)
 {
     return ms < 0 ? QString() : QString::number(ms);
+}
+
+const QString &workingWord()
+{
+    static const QString word = statusWord(CheckStatus::Working);
+    return word;
 }
 
 }
@@ -87,15 +94,14 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     m_entries.reserve(m_grid->RowCount());
     m_entryRow.clear();
     m_entryRow.reserve(size_t(m_grid->RowCount()));
+    // The rows show the page's results: a working one reads so in its status.
+    const int statusCol = m_grid->ColCount() > m_baseCols ? m_baseCols + StatusCol : -1;
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         QList<QString> cells = m_grid->rowCells(r);
         if (cells.size() < 2 || cells.at(1).isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
-        if (failedOnly) {
-            const CheckResult *done = m_runResults.find(cells.at(1));
-            if (done && done->working())
-                continue;
-        }
+        if (failedOnly && statusCol >= 0 && cells.value(statusCol) == workingWord())
+            continue;
         m_entries.appendRow(std::move(cells));
         m_entryRow.push_back(r);
     }
@@ -289,8 +295,7 @@ bool ListCheck::keeps(int row) const
 {
     if (m_rowFilter && !m_rowFilter(row))
         return false;
-    static const QString working = statusWord(CheckStatus::Working);
-    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == working;
+    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == workingWord();
 }
 
 void ListCheck::sortByColumn(int col)
@@ -307,31 +312,37 @@ void ListCheck::sortRows(int col, bool descending)
     const int rows = m_grid->RowCount();
     const bool timeColumn = col == m_baseCols + ConnectCol || col == m_baseCols + TotalCol;
     const bool number = timeColumn || col == 0;
-    // Each row's key, taken once; the rows are moved, not their cells.
-    std::vector<QString> text(size_t(std::max(1, rows)));
-    std::vector<long long> value(number ? text.size() : 0);
+    // Each row's key, taken once, beside its row; the rows are then moved,
+    // not their cells.
     std::vector<int> order;
-    order.reserve(text.size());
-    for (int r = 1; r < rows; ++r) {
-        text[size_t(r)] = m_grid->Cells(col, r);
-        if (number)
-            value[size_t(r)] = text[size_t(r)].trimmed().toLongLong();
-        order.push_back(r);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString &x = text[size_t(a)];
-        const QString &y = text[size_t(b)];
-        // Empty cells (not checked, or no time) always last.
-        if (x.isEmpty() != y.isEmpty())
-            return y.isEmpty();
-        if (number) {
-            const long long nx = value[size_t(a)];
-            const long long ny = value[size_t(b)];
-            return descending ? nx > ny : nx < ny;
+    order.reserve(size_t(std::max(0, rows - 1)));
+    if (number) {
+        // In ascending order of key; empty cells (not checked, or no time)
+        // always last.
+        std::vector<std::pair<long long, int>> keys;
+        keys.reserve(order.capacity());
+        for (int r = 1; r < rows; ++r) {
+            const QString text = m_grid->Cells(col, r);
+            const long long n = text.trimmed().toLongLong();
+            keys.push_back({text.isEmpty() ? LLONG_MAX : descending ? ~n : n, r});
         }
-        const int by = x.compare(y);
-        return descending ? by > 0 : by < 0;
-    });
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &key : keys)
+            order.push_back(key.second);
+    } else {
+        std::vector<std::pair<QString, int>> keys;
+        keys.reserve(order.capacity());
+        for (int r = 1; r < rows; ++r)
+            keys.push_back({m_grid->Cells(col, r), r});
+        std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
+            if (a.first.isEmpty() != b.first.isEmpty())
+                return b.first.isEmpty();
+            const int by = a.first.compare(b.first);
+            return descending ? by > 0 : by < 0;
+        });
+        for (const auto &key : keys)
+            order.push_back(key.second);
+    }
     m_grid->reorderRows(1, order);
     std::vector<int> newRow(size_t(std::max(1, rows)), 0);
     for (int r = 1; r < rows; ++r)

@@ -204,6 +204,12 @@ void TestCheckWindow::sortsAndFilters()
     const int b = grid()->Cells(total, 2).toInt();
     QVERIFY2(a <= b, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
     QCOMPARE(grid()->Cells(1, 3), m_closedProxy);
+    // A second click: slowest first, the unmeasured row still last.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(total) + 5, header->height() / 2));
+    QCOMPARE(grid()->Cells(total, 1).toInt(), b);
+    QCOMPARE(grid()->Cells(total, 2).toInt(), a);
+    QCOMPARE(grid()->Cells(1, 3), m_closedProxy);
 
     auto *only = form()->findChild<QCheckBox *>(QStringLiteral("chWorkingOnly"));
     QVERIFY(only);
