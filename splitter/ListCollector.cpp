@@ -20,6 +20,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }
 
+Anonymity ListCollector::ColumnWords::of(const std::string &cell)
+{
+    // A column holds a few words over and over.
+    if (cell.size() > 64)
+        return words::fromColumnCell(cell);
+    for (const Entry &e : entries)
+        if (e.used && e.cell == cell)
+            return e.anonymity;
+    Entry &e = entries[next];
+    next = (next + 1) % entries.size();
+    e = {true, cell, words::fromColumnCell(cell)};
+    return e.anonymity;
+}
+
 void ListCollector::add(const std::string &host, int port, Anonymity anonymity)
 {
     if (host.empty() || port < 1 || port > 65535)
@@ -29,17 +43,17 @@ void ListCollector::add(const std::string &host, int port, Anonymity anonymity)
     m_proxies.push_back({host, port, anonymity});
 }
 
-Anonymity ListCollector::otherCells(std::span<const std::string> cells, const Columns &columns, int skip1, int skip2) const
+Anonymity ListCollector::otherCells(std::span<const std::string> cells, const Columns &columns, int skip1, int skip2)
 {
     Anonymity socks = Anonymity::Unknown;
     Anonymity anon = Anonymity::Unknown;
     if (columns.type >= 0 && size_t(columns.type) < cells.size()) {
-        const Anonymity t = words::fromColumnCell(cells[columns.type]);
+        const Anonymity t = m_columnWords.of(cells[columns.type]);
         if (words::isSocks(t))
             socks = t;
     }
     if (columns.anonymity >= 0 && size_t(columns.anonymity) < cells.size())
-        anon = words::fromColumnCell(cells[columns.anonymity]);
+        anon = m_columnWords.of(cells[columns.anonymity]);
     if (socks != Anonymity::Unknown)
         return socks;
     if (anon != Anonymity::Unknown || columns.anonymity >= 0)
@@ -131,9 +145,8 @@ bool ListCollector::rowByColumns(std::span<const std::string> cells, const Colum
     m_matches.clear();
     hostport::findAll(hostCell, m_matches);
     if (!m_matches.empty()) {
-        const std::vector<hostport::Match> matches = m_matches;
         const Anonymity a = otherCells(cells, columns, hostCol, columns.port);
-        for (const hostport::Match &m : matches)
+        for (const hostport::Match &m : m_matches)
             add(m.host, m.port, words::isSocks(a) || m.scheme == hostport::Scheme::None ? a : fromScheme(m.scheme));
         return true;
     }
@@ -192,8 +205,7 @@ bool ListCollector::textMatches(std::string_view text, Anonymity columnAnonymity
     hostport::findAll(text, m_matches);
     if (m_matches.empty())
         return false;
-    // Copy: add() does not touch m_matches, but keep the loop simple.
-    const std::vector<hostport::Match> matches = m_matches;
+    const std::vector<hostport::Match> &matches = m_matches;
     for (size_t k = 0; k < matches.size(); ++k) {
         const hostport::Match &m = matches[k];
         Anonymity a = fromScheme(m.scheme);

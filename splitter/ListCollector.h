@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
@@ -35,7 +36,12 @@ public:
     void line(std::string_view text);
     // Room for the rows a page of this size may hold: a dense table row
     // takes some 150 bytes.
-    void expect(size_t pageBytes) { m_proxies.reserve(std::min<size_t>(pageBytes / 128, 1 << 20)); }
+    void expect(size_t pageBytes)
+    {
+        const size_t rows = std::min<size_t>(pageBytes / 128, 1 << 20);
+        m_proxies.reserve(rows);
+        m_seen.reserve(rows);
+    }
     // A proxy found by another reader (JSON).
     void add(const std::string &host, int port, words::Anonymity anonymity);
 
@@ -47,7 +53,19 @@ private:
     bool rowByCells(std::span<const std::string> cells, std::span<const unsigned char> scripted, const Columns &columns);
     bool textMatches(std::string_view text, words::Anonymity columnAnonymity);
     bool textPairs(std::string_view text);
-    words::Anonymity otherCells(std::span<const std::string> cells, const Columns &columns, int skip1, int skip2) const;
+    words::Anonymity otherCells(std::span<const std::string> cells, const Columns &columns, int skip1, int skip2);
+
+    // The meaning of the cells of anonymity and type columns, of late.
+    struct ColumnWords {
+        struct Entry {
+            bool used = false;
+            std::string cell;
+            words::Anonymity anonymity = words::Anonymity::Unknown;
+        };
+        std::array<Entry, 8> entries;
+        size_t next = 0;
+        words::Anonymity of(const std::string &cell);
+    };
 
     std::vector<Proxy> m_proxies;
     ProxySet m_seen;
@@ -55,4 +73,5 @@ private:
     std::vector<hostport::Match> m_matches; // scratch
     std::string m_joined;                   // scratch
     std::string m_pendingHost;              // a line that held only a host
+    ColumnWords m_columnWords;
 };

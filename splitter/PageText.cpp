@@ -19,6 +19,17 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+// Whether s, with ASCII letters in lower case, is lower.
+bool equalsLower(std::string_view s, std::string_view lower)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
 bool isLabelChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
@@ -272,11 +283,21 @@ __attribute__((no_sanitize("address"))) Scan scanText(const char *text)
     auto hasZero = [](uint64_t w) { return (w - ones) & ~w & highs; };
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     Scan scan;
+    auto plain = [&](uint64_t w) { return (w & highs) | hasZero(w) | hasZero(w ^ (ones * 0x1B)); };
     while (true) {
+        // Four words at a time: an aligned block never crosses a page.
+        if ((reinterpret_cast<uintptr_t>(p) & 31) == 0) {
+            uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if (!(plain(w[0]) | plain(w[1]) | plain(w[2]) | plain(w[3]))) {
+                p += 32;
+                continue;
+            }
+        }
         if ((reinterpret_cast<uintptr_t>(p) & 7) == 0) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if (!((w & highs) | hasZero(w) | hasZero(w ^ (ones * 0x1B)))) {
+            if (!plain(w)) {
                 p += 8;
                 continue;
             }
@@ -345,7 +366,7 @@ static Text decode(std::string_view s, bool knownValid, bool)
     const QByteArray codec = charsetOf(s, &valid, knownValid);
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         s.remove_prefix(3);
-    if (codec == "UTF-8" && (valid || isValidUtf8(s))) {
+    if (codec == "UTF-8" && (valid || knownValid || isValidUtf8(s))) {
         text.utf8 = s;
         return text;
     }
@@ -382,7 +403,7 @@ bool holdsTableMarkup(std::string_view text)
             continue;
         const char c = char(text[pos + 1] | 0x20);
         size_t end = pos + 2;
-        if (c == 'a' && text.size() - pos >= 5 && lowerAscii(text.substr(pos, 5)) == "table")
+        if (c == 'a' && text.size() - pos >= 5 && equalsLower(text.substr(pos, 5), "table"))
             end = pos + 5;
         else if (c != 'd' && c != 'r' && c != 'h')
             continue;
@@ -402,15 +423,19 @@ Kind kindOf(std::string_view utf8)
         ++i;
     if (i < utf8.size() && (utf8[i] == '{' || utf8[i] == '['))
         return Kind::Json;
-    const std::string head = lowerAscii(utf8.substr(0, 65536));
-    static const char *const tags[] = {
+    const std::string_view head = utf8.substr(0, 65536);
+    static const std::string_view tags[] = {
         "<html", "<head", "<body", "<!doctype", "<table", "<tr>", "<tr ", "<td", "<th>", "<div", "<p>", "<p ", "<br",
         "<pre", "<meta", "<title", "<span", "<a href", "<ul", "<li>", "<font", "<center", "<h1", "<h2", "<h3",
         "<?xml", "<!--", "<script", "<style", "<link", "<form", "<b>", "<tbody", "<textarea", "<hr", "<img",
     };
-    for (const char *tag : tags)
-        if (head.find(tag) != std::string::npos)
-            return Kind::Html;
+    // Any of the tags, in any case, at some '<' of the head.
+    for (size_t lt = head.find('<'); lt != std::string_view::npos; lt = head.find('<', lt + 1)) {
+        const std::string_view at = head.substr(lt);
+        for (const std::string_view tag : tags)
+            if (at.size() >= tag.size() && equalsLower(at.substr(0, tag.size()), tag))
+                return Kind::Html;
+    }
     // A page that opens with some other tag ("<a ...>"), not with a mail
     // address in angle brackets.
     if (i + 1 < utf8.size() && utf8[i] == '<') {

@@ -5,6 +5,7 @@
 namespace {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool endsName(char c) { return isBlank(c) || c == '>' || c == '/'; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 }
 
@@ -88,10 +89,14 @@ size_t TagGuard::filter(const char *src, size_t n, char *dst)
                 m_state = State::Tag;
                 continue;
             }
-            if (m_nameLen < int(sizeof m_name))
-                m_name[m_nameLen] = lower(c);
-            ++m_nameLen;
-            break;
+            // The name's run of characters at once.
+            for (; i < n && !endsName(src[i]); ++i) {
+                if (m_nameLen < int(sizeof m_name))
+                    m_name[m_nameLen] = lower(src[i]);
+                ++m_nameLen;
+                dst[out++] = src[i];
+            }
+            continue;
         case State::Tag:
             ++i;
             if (c == '>') {
@@ -113,10 +118,11 @@ size_t TagGuard::filter(const char *src, size_t n, char *dst)
                 m_state = State::AfterName;
                 continue;
             }
-            if (m_nameLen < int(sizeof m_name))
-                m_name[m_nameLen] = lower(c);
-            m_nameLen = m_nameLen < 100 ? m_nameLen + 1 : m_nameLen;
-            ++i;
+            for (; i < n && !endsName(src[i]) && src[i] != '='; ++i) {
+                if (m_nameLen < int(sizeof m_name))
+                    m_name[m_nameLen] = lower(src[i]);
+                m_nameLen = m_nameLen < 100 ? m_nameLen + 1 : m_nameLen;
+            }
             continue;
         case State::AfterName:
             if (isBlank(c)) {

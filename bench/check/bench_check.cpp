@@ -41,10 +41,10 @@ int main(int argc, char **argv)
     if (!list.open(QIODevice::ReadOnly))
         return 1;
     const QString hint = args.value(6);
-    QList<CheckEntry> entries;
+    CheckList entries;
     for (const QByteArray &line : list.readAll().split('\n')) {
         if (!line.trimmed().isEmpty())
-            entries.append({QString::fromLatin1(line.trimmed()), hint});
+            entries.append(QString::fromLatin1(line.trimmed()), hint);
     }
     CheckSettings s;
     s.concurrency = args.at(2).toInt();
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     ProxyCheckRun run;
     QObject::connect(&run, &ProxyCheckRun::resultsReady, [&](const QList<CheckResult> &batch) {
         for (const CheckResult &r : batch) {
-            table.set(entries.at(r.index).proxy, r);
+            table.set(entries.proxy(r.index), r);
             ++counts[int(r.status)];
         }
     });

@@ -9,7 +9,8 @@
 #   large    100,000 entries (90,000 closed ports, 10,000 full checks) at
 #            the default 1,000 in flight: peak memory and longest stall of
 #            the thread the results arrive on, for the engine alone and for
-#            the main window (offscreen) checking a list of those rows
+#            the main window (offscreen) checking a list of those rows; then
+#            the window's longest stall for each view change on that list
 #
 #   bench/check/run.sh [build-dir] [runs]
 set -euo pipefail
@@ -90,5 +91,6 @@ for run in $(seq 1 "$runs"); do
   row full   engine "$("$bench" "$work/socks.txt" 2000 3000 10000 "$judge" socks5)"
 done
 row large  engine "$("$bench" "$work/large.txt" 1000 3000 10000 "$judge" socks5)"
-row large  window "$(QT_QPA_PLATFORM=offscreen "$window" "$build/bin/libsplits.so" "$work/large.txt" "$judge" 1000 2> /dev/null)"
+QT_QPA_PLATFORM=offscreen "$window" "$build/bin/libsplits.so" "$work/large.txt" "$judge" 1000 2> /dev/null |
+  while read -r line; do row large window "$line"; done
 echo "load average: $(cat /proc/loadavg)"

@@ -24,7 +24,7 @@ CheckCommand::CheckCommand(Console &console, bool json, QObject *parent)
 {
     connect(&m_run, &ProxyCheckRun::resultsReady, this, [this](const QList<CheckResult> &batch) {
         for (const CheckResult &r : batch)
-            m_results.set(m_entries.at(r.index).proxy, r);
+            m_results.set(m_entries.proxy(r.index), r);
     });
     connect(&m_run, &ProxyCheckRun::progress, this, [this](int checked, int working, int failed) {
         m_console.progress(checked, int(m_entries.size()),
@@ -37,13 +37,14 @@ bool CheckCommand::start(int pageId, const ShownTable &table, const CheckSetting
 {
     m_pageId = pageId;
     m_hostHeading = table.headings().value(1);
+    m_judgeUrl = settings.judgeUrl;
     // The results of earlier runs stay; this run's replace theirs.
     m_results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+    // The row's own text after the proxy may name its protocol.
+    m_entries = CheckList(1, 2, int(table.headings().size()));
     for (const QStringList &row : table.rows()) {
-        if (row.value(1).isEmpty())
-            continue;
-        // The row's own text after the proxy may name its protocol.
-        m_entries.append({row.value(1), QString(), row, 2, int(row.size())});
+        if (!row.value(1).isEmpty())
+            m_entries.appendRow(row);
     }
     if (!m_run.start(m_entries, settings)) {
         m_console.error(Messages::judgeNotHttp(m_run.error()));
@@ -82,7 +83,7 @@ void CheckCommand::runFinished(ProxyCheckRun::End end)
         m_console.error(Messages::checkCancelled);
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        m_console.error(Messages::judgeUnreachable);
+        m_console.error(m_judgeUrl + QStringLiteral(": ") + Messages::judgeUnreachable.trimmed());
         break;
     }
     emit finished(ExitFailed);
@@ -92,12 +93,13 @@ void CheckCommand::printResults()
 {
     if (m_json) {
         QJsonArray list;
-        for (const CheckEntry &e : m_entries) {
-            const CheckResult *r = m_results.find(e.proxy);
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            const QString proxy = m_entries.proxy(i);
+            const CheckResult *r = m_results.find(proxy);
             if (!r)
                 continue;
             list.append(QJsonObject{
-                {QStringLiteral("proxy"), e.proxy},
+                {QStringLiteral("proxy"), proxy},
                 {QStringLiteral("status"), statusToken(r->status)},
                 {QStringLiteral("protocol"), protocolName(r->protocol)},
                 {QStringLiteral("connectMs"), r->connectMs < 0 ? QJsonValue() : QJsonValue(r->connectMs)},
@@ -113,11 +115,12 @@ void CheckCommand::printResults()
         return;
     }
     QString text = m_hostHeading + u'\t' + Messages::checkHeadings.join(u'\t') + u'\n';
-    for (const CheckEntry &e : m_entries) {
-        const CheckResult *r = m_results.find(e.proxy);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const QString proxy = m_entries.proxy(i);
+        const CheckResult *r = m_results.find(proxy);
         if (!r)
             continue;
-        text += QStringList{e.proxy, protocolName(r->protocol), msText(r->connectMs), msText(r->totalMs),
+        text += QStringList{proxy, protocolName(r->protocol), msText(r->connectMs), msText(r->totalMs),
                             anonymityWord(r->anonymity), r->exitAddress, statusWord(r->status)}
                     .join(u'\t')
                 + u'\n';

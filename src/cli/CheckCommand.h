@@ -34,6 +34,7 @@ private:
     ProxyCheckRun m_run;
     int m_pageId = -1;
     QString m_hostHeading;
-    QList<CheckEntry> m_entries;
+    QString m_judgeUrl;
+    CheckList m_entries;
     CheckResultTable m_results;
 };

@@ -24,14 +24,15 @@
 namespace {
 
 // The settings as the window reads them at its start; a number setting that
-// is not a number is told, and the keys before it count.
+// is not a number is told, with the file, and the keys before it count.
 AppSettings userSettings(Console &console)
 {
-    if (!QFile::exists(AppSettings::filePath()))
+    const QString path = AppSettings::filePath();
+    if (!QFile::exists(path))
         return AppSettings();
-    const AppSettings::Loaded loaded = AppSettings::load(AppSettings::filePath(), AppSettings());
+    const AppSettings::Loaded loaded = AppSettings::load(path, AppSettings());
     if (loaded.error)
-        console.error(loaded.error->message());
+        console.error(aboutFile(path, loaded.error->message()));
     return loaded.settings;
 }
 

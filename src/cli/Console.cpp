@@ -1,5 +1,7 @@
 #include "cli/Console.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -88,4 +90,9 @@ void Console::endProgress()
         return;
     m_barShown = false;
     writeAll(stderr, "\r\x1b[K");
+}
+
+QString aboutFile(const QString &path, const QString &message)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral(": ") + message;
 }

@@ -37,3 +37,6 @@ private:
     bool m_errorTerminal = false;
     bool m_barShown = false;
 };
+
+// A message about a file, after the file's full path.
+QString aboutFile(const QString &path, const QString &message);

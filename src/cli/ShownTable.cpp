@@ -1,6 +1,7 @@
 #include "cli/ShownTable.h"
 
 #include "catalogue/PageId.h"
+#include "cli/Console.h"
 #include "common/AppError.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
@@ -10,15 +11,15 @@
 bool ShownTable::load(int pageId, QString *error)
 {
     const QString path = PageId::cacheFile(pageId);
-    if (!QFile::exists(path)) {
-        *error = Messages::noCache;
+    auto fail = [&](const QString &message) {
+        *error = aboutFile(path, message);
         return false;
-    }
+    };
+    if (!QFile::exists(path))
+        return fail(Messages::noCache);
     const CacheTable table = CacheTable::read(path);
-    if (table.lineCount() < 2) {
-        *error = Messages::noCache;
-        return false;
-    }
+    if (table.lineCount() < 2)
+        return fail(Messages::noCache);
     m_headings = table.fields(0);
     m_rows.clear();
     // The last line closes the table; every line before it is a row.
@@ -30,8 +31,7 @@ bool ShownTable::load(int pageId, QString *error)
             try {
                 cells[0] = QString::number(strToInt(cells.at(0)));
             } catch (const AppError &e) {
-                *error = e.message();
-                return false;
+                return fail(e.message());
             }
         }
         m_rows.append(cells);

@@ -12,9 +12,10 @@
 // (the proxy) and column 2 (its type) of every data row, as the window's do.
 class ShownTable {
 public:
-    // The table of the page's cache file. False with the program's message
-    // when there is no table to show: no file ("キャッシュが無いため…"), a
-    // table of fewer than two lines, or a rank that is not a whole number.
+    // The table of the page's cache file. False with the program's message,
+    // after the file's path, when there is no table to show: no file
+    // ("キャッシュが無いため…"), a table of fewer than two lines, or a rank
+    // that is not a whole number.
     bool load(int pageId, QString *error);
 
     const QStringList &headings() const { return m_headings; }

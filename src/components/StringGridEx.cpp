@@ -8,6 +8,7 @@
 #include "components/StringGridModel.h"
 #include "components/TextWrap.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,8 +101,37 @@ void TStringGridEx::setHintSource(std::function<QString(int col, int row)> sourc
 
 void TStringGridEx::setRowsShown(int first, const std::function<bool(int row)> &shown)
 {
-    for (int r = qMax(0, first); r < RowCount(); ++r)
-        setRowShown(r, shown(r));
+    withRowLayoutHeld([&] {
+        for (int r = qMax(0, first); r < RowCount(); ++r)
+            setRowShown(r, shown(r));
+    });
+}
+
+void TStringGridEx::setRowsShown(const std::vector<int> &rows, const std::function<bool(int row)> &shown)
+{
+    if (rows.empty())
+        return;
+    withRowLayoutHeld([&] {
+        for (int r : rows)
+            setRowShown(r, shown(r));
+    });
+}
+
+// A row header with its updates on works out where every row starts after
+// each row it hides or shows, which costs time in proportion to the rows;
+// with them off the view lays the rows out once, on its next turn.
+void TStringGridEx::withRowLayoutHeld(const std::function<void()> &change)
+{
+    QHeaderView *rows = verticalHeader();
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    change();
+    rows->setUpdatesEnabled(updates);
+}
+
+void TStringGridEx::reorderRows(int first, const std::vector<int> &order)
+{
+    m_model->reorderRows(first, order);
 }
 
 bool TStringGridEx::isRowShown(int row) const

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class GridDelegate;
 class GridHeading;
@@ -38,8 +39,14 @@ public:
     void setRowShown(int row, bool shown);
     bool isRowShown(int row) const;
     // Shows the body rows from first on for which shown says so and hides
-    // the others. Each hidden row costs time in proportion to the rows.
+    // the others; the view takes its new layout once, after them all.
     void setRowsShown(int first, const std::function<bool(int row)> &shown);
+    // The same for the given rows.
+    void setRowsShown(const std::vector<int> &rows, const std::function<bool(int row)> &shown);
+    // Puts the rows from first on in a new order, each with its cells:
+    // order[i] is the row that goes to first + i. Shown and hidden rows, row
+    // heights and the current row stay where they are.
+    void reorderRows(int first, const std::vector<int> &order);
     // The hint (tool tip) of a cell, asked for when the pointer rests on it.
     void setHintSource(std::function<QString(int col, int row)> source);
     int FixedRows() const;
@@ -121,6 +128,7 @@ private:
     void endEditing(QWidget *editor);
     void moveCurrentCell(int key);
     void applyColors();
+    void withRowLayoutHeld(const std::function<void()> &change);
 
     StringGridModel *m_model;
     GridHeading *m_heading;

@@ -71,8 +71,12 @@ QString *StringGridModel::cellSlot(int col, int row)
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return nullptr;
     QList<QString> &cells = m_cells[size_t(row)];
-    if (col >= cells.size())
+    if (col >= cells.size()) {
+        // Room for the whole row at once: rows are mostly written cell by cell.
+        if (cells.capacity() < m_cols)
+            cells.reserve(m_cols);
         cells.resize(col + 1);
+    }
     return &cells[col];
 }
 
@@ -101,6 +105,18 @@ void StringGridModel::setRowCount(int rows)
         m_rows = rows;
         endRemoveRows();
     }
+}
+
+void StringGridModel::reorderRows(int first, const std::vector<int> &order)
+{
+    if (first < 0 || size_t(first) + order.size() != m_cells.size())
+        return;
+    std::vector<QList<QString>> moved;
+    moved.reserve(order.size());
+    for (int from : order)
+        moved.push_back(std::move(m_cells[size_t(from)]));
+    std::move(moved.begin(), moved.end(), m_cells.begin() + first);
+    markChanged();
 }
 
 void StringGridModel::setColumnCount(int cols)

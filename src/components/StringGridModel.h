@@ -28,6 +28,9 @@ public:
     QList<QString> rowCells(int row) const;
     void setCell(int col, int row, const QString &text);
     void setRowCount(int rows);
+    // order[i] is the row that goes to first + i; a permutation of the rows
+    // from first on.
+    void reorderRows(int first, const std::vector<int> &order);
     void setColumnCount(int cols);
     void clearCells();
     // The hint (tool tip) of a cell, asked for when it is shown.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -145,14 +146,20 @@ void TableBackup::take()
     const QString table = PageId::cacheFile(m_pageId);
     const QString aside = PartTables::asideFile(m_pageId);
     QFile::remove(aside);
-    m_hadTable = QFile::exists(table);
-    // A copy, not a second name: a splitter may write the table in place.
-    std::error_code error;
-    if (m_hadTable
-        && !std::filesystem::copy_file(std::filesystem::path(table.toStdU16String()),
-                                       std::filesystem::path(aside.toStdU16String()),
-                                       std::filesystem::copy_options::overwrite_existing, error))
-        throw AppError::cannotWrite(aside);
+    const QFileInfo info(table);
+    m_hadTable = info.exists();
+    if (m_hadTable && info.permissions().testFlag(QFileDevice::WriteOwner)) {
+        // Moved, not copied: the splitter then writes a new file instead
+        // of replacing one, which spares the file system its flush.
+        if (!QFile::rename(table, aside))
+            throw AppError::cannotWrite(aside);
+    } else if (m_hadTable) {
+        std::error_code error;
+        if (!std::filesystem::copy_file(std::filesystem::path(table.toStdU16String()),
+                                        std::filesystem::path(aside.toStdU16String()),
+                                        std::filesystem::copy_options::overwrite_existing, error))
+            throw AppError::cannotWrite(aside);
+    }
     m_taken = true;
 }
 

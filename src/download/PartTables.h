@@ -49,17 +49,20 @@ private:
     bool m_done = false;    // merged or restored
 };
 
-// The earlier table of a single page while the splitter replaces it: a copy
-// is kept until the refresh is over, so a cancelled refresh can put it back.
+// The earlier table of a single page while the splitter replaces it: it
+// waits aside until the refresh is over, so a cancelled refresh or a page the
+// splitter could not read can put it back.
 class TableBackup {
 public:
     explicit TableBackup(int pageId) : m_pageId(pageId) {}
 
-    // Copies the page table aside (nothing when there is none).
+    // Sets the page table aside (nothing when there is none). A table the
+    // owner may not write stays in place, and a copy goes aside: the
+    // splitter is to find it read-only.
     void take();
     // Puts the earlier table back; without one, no table stays.
     void restore();
-    // The new table stays; the copy goes.
+    // The new table stays; the earlier one goes.
     void drop();
 
 private:

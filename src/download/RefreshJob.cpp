@@ -24,6 +24,8 @@ struct RefreshJob::Page {
     std::unique_ptr<PartTables> tables;    // a multi-part page's
     std::shared_ptr<TableBackup> backup;   // a single page's earlier table while it is split
     std::shared_ptr<QString> taskError;    // what a task on the queue could not do
+    bool splitQueued = false;              // the split of the part is with the queue
+    std::optional<int> splitResult;        // its result, once it ended
 };
 
 namespace {
@@ -50,8 +52,8 @@ RefreshJob::~RefreshJob()
         delete m_fetcher;
     // Waits for a split that runs; its result is not taken.
     delete m_queue;
-    if (m_current < m_pages.size())
-        undo(*m_pages[m_current]);
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i)
+        undo(*m_pages[i]);
 }
 
 QString RefreshJob::fetchingText(const QString &siteName)
@@ -120,6 +122,8 @@ void RefreshJob::start(std::vector<std::unique_ptr<Page>> pages, std::optional<A
     m_running = true;
     m_cancelled = false;
     m_splitting = false;
+    m_finishPending = false;
+    m_stop = std::make_shared<std::atomic<bool>>(false);
     m_fetcher = new PageFetcher(settings, this);
     // The first step runs from the event loop: a cancel straight after the
     // start sends nothing.
@@ -148,7 +152,10 @@ PageDownload *RefreshJob::download(Page &page)
 {
     if (!page.download) {
         page.download = m_fetcher->get(page.urls.at(page.part));
-        connect(page.download, &PageDownload::finished, this, &RefreshJob::advance);
+        connect(page.download, &PageDownload::finished, this, [this] {
+            splitAhead();
+            advance();
+        });
     }
     return page.download;
 }
@@ -157,7 +164,7 @@ void RefreshJob::prefetch()
 {
     for (size_t i = m_current + 1; i < m_pages.size() && i <= m_current + Ahead; ++i) {
         Page &page = *m_pages[i];
-        if (!page.started && !page.urls.isEmpty())
+        if (!page.started && !page.splitQueued && !page.urls.isEmpty())
             download(page);
     }
 }
@@ -192,6 +199,11 @@ void RefreshJob::advance()
         emit status(page.multiPart ? fetchingText(page.siteName, page.part + 1, int(page.urls.size()))
                                    : fetchingText(page.siteName));
     }
+    if (page.splitQueued) {
+        // Split ahead while the page before was in hand.
+        prefetch();
+        return split(page);
+    }
     PageDownload *d = download(page);
     prefetch();
     if (!d->isFinished())
@@ -213,6 +225,32 @@ void RefreshJob::split(Page &page)
     emit status(splittingText());
     if (!m_running || m_cancelled)
         return;
+    if (!page.splitQueued)
+        queueSplit(page);
+    if (page.splitResult)
+        return splitDone(page, *page.splitResult);
+    m_splitting = true;
+    splitAhead();
+}
+
+// The next page, when its download is in, is split right after the page in
+// hand: the split thread need not wait while the page in hand is reported.
+// Its table is written in page order all the same; it is reported once it
+// is the page in hand, and undone when the job ends before that.
+void RefreshJob::splitAhead()
+{
+    if (!m_running || m_cancelled || m_current + 1 >= m_pages.size())
+        return;
+    const Page &current = *m_pages[m_current];
+    Page &next = *m_pages[m_current + 1];
+    if (current.multiPart || !current.splitQueued || next.multiPart || next.started || next.splitQueued
+        || !next.download || !next.download->isFinished() || next.download->error())
+        return;
+    queueSplit(next);
+}
+
+void RefreshJob::queueSplit(Page &page)
+{
     const QByteArray body = page.download->body();
     page.download->deleteLater();
     page.download = nullptr;
@@ -228,23 +266,39 @@ void RefreshJob::split(Page &page)
         };
     } else {
         page.backup = std::make_shared<TableBackup>(pageId);
-        task = [&splitter, body, pageId, backup = page.backup, error = page.taskError] {
+        task = [&splitter, body, pageId, backup = page.backup, error = page.taskError, stop = m_stop] {
+            // The job has ended: a page split ahead is not split at all.
+            if (stop->load())
+                return 0;
             try {
                 backup->take();
             } catch (const AppError &e) {
                 *error = e.message();
                 return -1;
             }
-            return int(splitter.SplitStr(body, pageId));
+            const int result = splitter.SplitStr(body, pageId);
+            // No new table: the earlier one is the page's table again.
+            if (result <= 0)
+                backup->restore();
+            return result;
         };
     }
-    m_splitting = true;
-    m_queue->run(std::move(task), [this, &page](int result) { splitDone(page, result); });
+    page.splitQueued = true;
+    page.splitResult.reset();
+    m_queue->run(std::move(task), [this, &page](int result) {
+        page.splitResult = result;
+        if (m_finishPending)
+            return finish();
+        if (m_splitting && m_current < m_pages.size() && m_pages[m_current].get() == &page)
+            splitDone(page, result);
+    });
 }
 
 void RefreshJob::splitDone(Page &page, int result)
 {
     m_splitting = false;
+    page.splitQueued = false;
+    page.splitResult.reset();
     if (m_cancelled) {
         undo(page);
         return finish();
@@ -324,6 +378,20 @@ void RefreshJob::finish()
 {
     if (!m_running)
         return;
+    // A split still with the queue ends first; a page split ahead gets its
+    // earlier table back.
+    m_stop->store(true);
+    m_finishPending = false;
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i) {
+        if (m_pages[i]->splitQueued && !m_pages[i]->splitResult)
+            m_finishPending = true;
+    }
+    if (m_finishPending)
+        return;
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i) {
+        if (m_pages[i]->splitQueued)
+            undo(*m_pages[i]);
+    }
     m_running = false;
     RefreshEnd end;
     end.cancelled = m_cancelled;

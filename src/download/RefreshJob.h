@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +82,8 @@ private:
     void prefetch();
     PageDownload *download(Page &page);
     void split(Page &page);
+    void splitAhead();
+    void queueSplit(Page &page);
     void splitDone(Page &page, int result);
     void merge(Page &page);
     void deliver(Page &page, RefreshOutcome outcome);
@@ -98,4 +101,6 @@ private:
     bool m_splitting = false;    // the current page is with the queue
     bool m_delivering = false;   // inside pageFinished()
     bool m_holding = false;      // no step now (cancelling)
+    bool m_finishPending = false; // the end waits for a split with the queue
+    std::shared_ptr<std::atomic<bool>> m_stop;   // tells queued splits the job has ended
 };

@@ -135,7 +135,7 @@ std::optional<std::string> CheckLoop::fetchJudge(const sockaddr_storage &judge)
     return m_directPage;
 }
 
-bool CheckLoop::run(const QList<CheckEntry> &entries)
+bool CheckLoop::run(const CheckList &entries)
 {
     m_entries = &entries;
     m_next = 0;
@@ -218,12 +218,11 @@ void CheckLoop::startEntry(int index, int64_t now)
     s.entry = index;
     ++s.check;
     ++m_inFlight;
-    const CheckEntry &e = m_entries->at(index);
     QByteArray host;
     int port = 0;
-    const bool parsed = splitProxy(e.proxy, host, port);
+    const bool parsed = splitProxy(m_entries->proxy(index), host, port);
     s.port = uint16_t(port);
-    s.hint = e.hintText();
+    s.hint = m_entries->hintText(index);
     s.conv.begin(m_plan, index, &s.hint, port, reinterpret_cast<const sockaddr *>(&s.addr), now);
     if (!parsed) {
         s.conv.failed(CheckStatus::NotAProxy);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "evaluation/CheckList.h"
 #include "evaluation/CheckResult.h"
 #include "evaluation/ProxyConversation.h"
 
@@ -39,7 +40,7 @@ public:
     // The judge page fetched straight from the judge, or nothing.
     std::optional<std::string> fetchJudge(const sockaddr_storage &judge);
     // Checks every entry. False when cancelled.
-    bool run(const QList<CheckEntry> &entries);
+    bool run(const CheckList &entries);
 
     // From any thread.
     void cancel();
@@ -93,7 +94,7 @@ private:
     std::vector<uint32_t> m_free;
     std::deque<Deadline> m_answerDue;
     std::deque<Deadline> m_totalDue;
-    const QList<CheckEntry> *m_entries = nullptr;
+    const CheckList *m_entries = nullptr;
     int m_next = 0;
     int m_inFlight = 0;
     std::vector<CheckResult> m_batch;

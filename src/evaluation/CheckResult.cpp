@@ -64,16 +64,3 @@ std::optional<Anonymity> anonymityFromWord(QStringView word)
     }
     return std::nullopt;
 }
-
-QString CheckEntry::hintText() const
-{
-    if (hintFrom >= hintTo)
-        return hint;
-    QString text;
-    for (int c = hintFrom; c < hintTo; ++c) {
-        if (c < row.size())
-            text += row.at(c);
-        text += u'\t';
-    }
-    return text;
-}

@@ -49,18 +49,4 @@ struct CheckResult {
     bool working() const { return status == CheckStatus::Working; }
 };
 
-// One row to check: the proxy as the list writes it ("host:port") and the
-// row's other text, which may name its protocol: hint itself, or the cells
-// [hintFrom, hintTo) of row, each followed by a tab. A window hands over its
-// rows as they are; the text is put together when the check starts.
-struct CheckEntry {
-    QString proxy;
-    QString hint;
-    QList<QString> row;
-    int hintFrom = 0;
-    int hintTo = 0;
-
-    QString hintText() const;
-};
-
 Q_DECLARE_METATYPE(CheckResult)

@@ -42,6 +42,7 @@ CheckResultTable CheckResultTable::read(const QString &path)
     if (!QFileInfo::exists(path))
         return t;
     const QStringList lines = TextFile::readLines(path);
+    t.reserve(lines.size());
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = lines.at(i).split(u'\t');
         if (f.size() < 7 || f.at(0).isEmpty())
@@ -88,6 +89,12 @@ void CheckResultTable::set(const QString &proxy, const CheckResult &result)
     }
     m_index.insert(proxy, m_rows.size());
     m_rows.append({proxy, kept});
+}
+
+void CheckResultTable::reserve(qsizetype proxies)
+{
+    m_rows.reserve(proxies);
+    m_index.reserve(proxies);
 }
 
 const CheckResult *CheckResultTable::find(const QString &proxy) const

@@ -26,6 +26,9 @@ public:
     // replaces the earlier one. The result's index is not kept.
     void set(const QString &proxy, const CheckResult &result);
     const CheckResult *find(const QString &proxy) const;
+    // Room for this many proxies, so that setting them does not move the
+    // ones set before.
+    void reserve(qsizetype proxies);
     bool isEmpty() const { return m_rows.isEmpty(); }
     qsizetype size() const { return m_rows.size(); }
     const QString &proxyAt(qsizetype i) const { return m_rows.at(i).first; }

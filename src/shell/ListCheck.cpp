@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -79,24 +80,27 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     if (pageId != m_shownPage)
         showResults(pageId);
     m_runPage = pageId;
-    m_runResults = m_shownSaved;
-    m_entries.clear();
+    // While the page is checked its results are the run's; taken, not
+    // shared, so the first result does not copy them all.
+    m_runResults = std::exchange(m_shownSaved, CheckResultTable());
+    // Each entry shares its row's cells: no text is built here for a row.
+    m_entries = CheckList(1, 2, m_baseCols);
     m_entries.reserve(m_grid->RowCount());
     m_entryRow.clear();
-    // Each entry shares its row's cells: no text is built here for a row.
+    m_entryRow.reserve(size_t(m_grid->RowCount()));
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         QList<QString> cells = m_grid->rowCells(r);
-        QString proxy = cells.value(1);
-        if (proxy.isEmpty() || (m_rowFilter && !m_rowFilter(r)))
+        if (cells.size() < 2 || cells.at(1).isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
         if (failedOnly) {
-            const CheckResult *done = m_runResults.find(proxy);
+            const CheckResult *done = m_runResults.find(cells.at(1));
             if (done && done->working())
                 continue;
         }
-        m_entries.append({std::move(proxy), QString(), std::move(cells), 2, m_baseCols});
+        m_entries.appendRow(std::move(cells));
         m_entryRow.push_back(r);
     }
+    m_runResults.reserve(std::max(m_runResults.size(), m_entries.size()));
     CheckSettings s;
     s.concurrency = settings.checkConcurrency;
     s.connectTimeoutMs = settings.checkConnectMs;
@@ -105,12 +109,16 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     if (!m_run.start(m_entries, s)) {
         message = Messages::judgeNotHttp(m_run.error());
         m_runPage = -1;
+        m_shownSaved = std::exchange(m_runResults, CheckResultTable());
         return false;
     }
     if (!m_run.fileLimit().enough())
         emit notice(Messages::fewerChecksAtOnce(m_run.fileLimit().hard, m_run.concurrency()));
-    layoutColumns();
-    applyFilter();
+    // The rows show the results the run starts from once the columns are there.
+    if (m_grid->ColCount() == m_baseCols) {
+        layoutColumns();
+        applyFilter();
+    }
     pbCheck->setRange(0, std::max(1, int(m_entries.size())));
     pbCheck->setValue(0);
     btnCheckCancel->setEnabled(true);
@@ -128,13 +136,19 @@ void ListCheck::cancel()
 void ListCheck::resultsArrived(const QList<CheckResult> &batch)
 {
     const bool shown = m_shownPage == m_runPage;
+    std::vector<int> rows;
+    rows.reserve(size_t(batch.size()));
     for (const CheckResult &r : batch) {
-        m_runResults.set(m_entries.at(r.index).proxy, r);
-        if (shown)
-            writeRow(m_entryRow.at(r.index), &r);
+        m_runResults.set(m_entries.proxy(r.index), r);
+        const int row = shown ? m_entryRow.at(size_t(r.index)) : 0;
+        if (row > 0) {
+            writeRow(row, &r);
+            rows.push_back(row);
+        }
     }
-    if (shown && chWorkingOnly->isChecked())
-        applyFilter();
+    // Only the rows that changed can change the working-only view.
+    if (chWorkingOnly->isChecked())
+        m_grid->setRowsShown(rows, [this](int row) { return keeps(row); });
 }
 
 void ListCheck::finished(ProxyCheckRun::End end)
@@ -168,8 +182,13 @@ void ListCheck::finished(ProxyCheckRun::End end)
             }
         });
     }
-    if (m_shownPage == m_runPage)
-        m_shownSaved = m_runResults;
+    letGo(m_entries);
+    if (m_shownPage == m_runPage) {
+        letGo(m_shownSaved);
+        m_shownSaved = std::exchange(m_runResults, CheckResultTable());
+    } else {
+        letGo(m_runResults);
+    }
     m_runPage = -1;
     emit notice(text);
     emit runningChanged(false);
@@ -177,7 +196,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
 
 void ListCheck::showCounts()
 {
-    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), int(m_entries.size()),
+    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), m_run.entryCount(),
                                                  m_run.workingCount(), m_run.failedCount()));
     pbCheck->setValue(m_run.checkedCount());
 }
@@ -185,10 +204,13 @@ void ListCheck::showCounts()
 void ListCheck::showResults(int pageId)
 {
     m_shownPage = pageId;
-    if (pageId != m_runPage)
+    if (pageId != m_runPage) {
+        letGo(m_shownSaved);
         m_shownSaved = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+    }
     m_baseCols = m_grid->ColCount();
     if (shownResults()->isEmpty() && m_runPage != pageId) {
+        applyFilter();
         setVisible(isRunning());
         return;
     }
@@ -234,7 +256,7 @@ void ListCheck::findEntryRows()
     for (int r = 1; r < m_grid->RowCount(); ++r)
         rows[m_grid->Cells(1, r)].append(r);
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        QList<int> &free = rows[m_entries.at(i).proxy];
+        QList<int> &free = rows[m_entries.proxy(i)];
         m_entryRow[size_t(i)] = free.isEmpty() ? 0 : free.takeFirst();
     }
 }
@@ -244,31 +266,32 @@ void ListCheck::writeRow(int row, const CheckResult *r)
     const int c = m_baseCols;
     if (row <= 0 || m_grid->ColCount() < c + ExtraCount)
         return;
-    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
-    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
-    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
-    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
-    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
+    // The last column first: the row grows once.
     m_grid->setCells(c + StatusCol, row, r ? statusWord(r->status) : QString());
+    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
+    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
+    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
+    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
+    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
 }
 
 void ListCheck::applyFilter()
 {
-    const bool only = chWorkingOnly->isChecked();
-    const bool narrowed = only || m_rowFilter;
+    const bool narrowed = chWorkingOnly->isChecked() || m_rowFilter;
     if (!narrowed && !m_filtered)
         return;
     m_filtered = narrowed;
-    const CheckResultTable *results = shownResults();
-    for (int r = 1; r < m_grid->RowCount(); ++r) {
-        bool hide = m_rowFilter && !m_rowFilter(r);
-        if (only && !hide) {
-            const CheckResult *res = results->find(m_grid->Cells(1, r));
-            hide = !res || !res->working();
-        }
-        if (m_grid->isRowHidden(r) != hide)
-            m_grid->setRowHidden(r, hide);
-    }
+    m_grid->setRowsShown(1, [this](int row) { return keeps(row); });
+}
+
+// The working-only view reads the row's status cell: it moves with the row
+// when the list is sorted and says what the row's result was.
+bool ListCheck::keeps(int row) const
+{
+    if (m_rowFilter && !m_rowFilter(row))
+        return false;
+    static const QString working = statusWord(CheckStatus::Working);
+    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == working;
 }
 
 void ListCheck::sortByColumn(int col)
@@ -283,40 +306,43 @@ void ListCheck::sortByColumn(int col)
 void ListCheck::sortRows(int col, bool descending)
 {
     const int rows = m_grid->RowCount();
-    const int cols = m_grid->ColCount();
     const bool timeColumn = col == m_baseCols + ConnectCol || col == m_baseCols + TotalCol;
     const bool number = timeColumn || col == 0;
-    // Each row's cells with the row it came from.
-    std::vector<std::pair<int, QStringList>> data;
-    data.reserve(size_t(std::max(0, rows - 1)));
-    for (int r = 1; r < rows; ++r) {
-        QStringList cells;
-        cells.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            cells.append(m_grid->Cells(c, r));
-        data.push_back({r, std::move(cells)});
-    }
-    std::stable_sort(data.begin(), data.end(), [&](const auto &a, const auto &b) {
-        const QString &x = a.second.at(col);
-        const QString &y = b.second.at(col);
-        // Empty cells (not checked, or no time) always last.
-        if (x.isEmpty() != y.isEmpty())
-            return y.isEmpty();
-        if (number) {
-            const long long nx = x.trimmed().toLongLong();
-            const long long ny = y.trimmed().toLongLong();
-            return descending ? nx > ny : nx < ny;
+    // Each row's key, taken once, beside its row; the rows are then moved,
+    // not their cells.
+    std::vector<int> order;
+    order.reserve(size_t(std::max(0, rows - 1)));
+    if (number) {
+        // In ascending order of key; empty cells (not checked, or no time)
+        // always last.
+        std::vector<std::pair<long long, int>> keys;
+        keys.reserve(order.capacity());
+        for (int r = 1; r < rows; ++r) {
+            const QString text = m_grid->Cells(col, r);
+            const long long n = text.trimmed().toLongLong();
+            keys.push_back({text.isEmpty() ? LLONG_MAX : descending ? ~n : n, r});
         }
-        const int order = x.compare(y);
-        return descending ? order > 0 : order < 0;
-    });
-    std::vector<int> newRow(size_t(std::max(1, rows)), 0);
-    for (int r = 1; r < rows; ++r) {
-        const auto &[from, cells] = data[size_t(r - 1)];
-        newRow[size_t(from)] = r;
-        for (int c = 0; c < cols; ++c)
-            m_grid->setCells(c, r, cells.at(c));
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &key : keys)
+            order.push_back(key.second);
+    } else {
+        std::vector<std::pair<QString, int>> keys;
+        keys.reserve(order.capacity());
+        for (int r = 1; r < rows; ++r)
+            keys.push_back({m_grid->Cells(col, r), r});
+        std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
+            if (a.first.isEmpty() != b.first.isEmpty())
+                return b.first.isEmpty();
+            const int by = a.first.compare(b.first);
+            return descending ? by > 0 : by < 0;
+        });
+        for (const auto &key : keys)
+            order.push_back(key.second);
     }
+    m_grid->reorderRows(1, order);
+    std::vector<int> newRow(size_t(std::max(1, rows)), 0);
+    for (int r = 1; r < rows; ++r)
+        newRow[size_t(order[size_t(r - 1)])] = r;
     // The run's results keep finding their rows.
     for (int &row : m_entryRow)
         row = row > 0 && row < rows ? newRow[size_t(row)] : 0;

@@ -71,15 +71,22 @@ private:
     void layoutColumns();
     void findEntryRows();
     void writeRow(int row, const CheckResult *r);
+    bool keeps(int row) const;
     void showCounts();
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
+    // Large values are let go on the writer's thread: 100,000 rows or
+    // results take a while.
+    template <typename T> void letGo(T &value)
+    {
+        m_writer.start([v = std::exchange(value, T())]() mutable { v = T(); });
+    }
     QStringList shownProxies() const;
 
     TStringGridEx *m_grid;
     QThreadPool m_writer;  // writes the check files
     ProxyCheckRun m_run;
-    QList<CheckEntry> m_entries;
+    CheckList m_entries;
     int m_runPage = -1;
     CheckResultTable m_runResults;  // the page being checked
     int m_shownPage = -1;

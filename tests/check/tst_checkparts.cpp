@@ -2,6 +2,7 @@
 // handshake bytes and answers, HTTP replies, judge pages, the anonymity
 // verdict and the results file.
 #include "evaluation/AnonymityJudgement.h"
+#include "evaluation/CheckList.h"
 #include "evaluation/CheckResultTable.h"
 #include "evaluation/HttpReply.h"
 #include "evaluation/JudgeEcho.h"
@@ -88,7 +89,7 @@ void TestCheckParts::entryHint_data()
     const QStringList row{"1", "1.2.3.4:80", "Socks 5", "JP"};
     QTest::newRow("cells in range") << row << 2 << 4 << QStringLiteral("Socks 5\tJP\t");
     QTest::newRow("past the row's end") << row << 3 << 6 << QStringLiteral("JP\t\t\t");
-    QTest::newRow("no range: own text") << row << 2 << 2 << QStringLiteral("own");
+    QTest::newRow("no range") << row << 2 << 2 << QString();
     QTest::newRow("no row") << QStringList() << 2 << 3 << QStringLiteral("\t");
 }
 
@@ -98,8 +99,10 @@ void TestCheckParts::entryHint()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, expected);
-    const CheckEntry e{row.value(1), QStringLiteral("own"), row, from, to};
-    QCOMPARE(e.hintText(), expected);
+    CheckList list(1, from, to);
+    list.appendRow(row);
+    QCOMPARE(list.proxy(0), row.value(1));
+    QCOMPARE(list.hintText(0), expected);
 }
 
 void TestCheckParts::socksRequests()

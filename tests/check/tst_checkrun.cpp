@@ -20,6 +20,20 @@ Q_DECLARE_METATYPE(CheckStatus)
 
 namespace {
 
+// A proxy and the text of its row.
+struct Entry {
+    QString proxy;
+    QString hint;
+};
+
+CheckList checkList(const QList<Entry> &entries)
+{
+    CheckList list;
+    for (const Entry &e : entries)
+        list.append(e.proxy, e.hint);
+    return list;
+}
+
 struct Outcome {
     ProxyCheckRun::End end = ProxyCheckRun::End::Cancelled;
     QList<CheckResult> results; // in entry order
@@ -27,7 +41,7 @@ struct Outcome {
 };
 
 // Runs the entries to the end, spinning the event loop meanwhile.
-Outcome runChecks(const QList<CheckEntry> &entries, CheckSettings settings, int waitMs = 30000)
+Outcome runChecks(const QList<Entry> &entries, CheckSettings settings, int waitMs = 30000)
 {
     Outcome o;
     ProxyCheckRun run;
@@ -39,7 +53,7 @@ Outcome runChecks(const QList<CheckEntry> &entries, CheckSettings settings, int 
     QSignalSpy finished(&run, &ProxyCheckRun::finished);
     QElapsedTimer t;
     t.start();
-    if (!run.start(entries, settings))
+    if (!run.start(checkList(entries), settings))
         return o;
     if (finished.wait(waitMs))
         o.end = finished.first().first().value<ProxyCheckRun::End>();
@@ -71,7 +85,7 @@ private slots:
 private:
     struct Case {
         QString name;
-        CheckEntry entry;
+        Entry entry;
         CheckStatus status;
         ProxyProtocol protocol;
         Anonymity anonymity;
@@ -168,7 +182,7 @@ void TestCheckRun::initTestCase()
                     P::None, A::Unknown});
 
     // Every case in one run, as a user's list would be.
-    QList<CheckEntry> entries;
+    QList<Entry> entries;
     for (const Case &c : m_cases)
         entries.append(c.entry);
     CheckSettings s;
@@ -252,7 +266,7 @@ void TestCheckRun::unreachableJudge()
 
     ProxyCheckRun run;
     s.judgeUrl = QStringLiteral("https://127.0.0.5/");
-    QVERIFY(!run.start({}, s));
+    QVERIFY(!run.start(CheckList(), s));
     QVERIFY(!run.isRunning());
 }
 
@@ -297,10 +311,10 @@ void TestCheckRun::cancelClosesEverySocket()
 {
     BadPeer silent(BadPeer::Silent);
     NeverAccepts never;
-    QList<CheckEntry> entries;
+    CheckList entries;
     for (int i = 0; i < 300; ++i) {
         const quint16 port = i % 2 ? silent.port() : never.port();
-        entries.append({ProxyHost.toString() + u':' + QString::number(port), QString()});
+        entries.append(ProxyHost.toString() + u':' + QString::number(port));
     }
     const int before = openFiles();
     ProxyCheckRun run;

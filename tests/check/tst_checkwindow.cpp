@@ -33,6 +33,7 @@ private slots:
     void sortsAndFilters();
     void fastExports();
     void recheckFailedOnly();
+    void workingOnlyFollowsTheRun();
     void closingCancels();
 
 private:
@@ -203,6 +204,12 @@ void TestCheckWindow::sortsAndFilters()
     const int b = grid()->Cells(total, 2).toInt();
     QVERIFY2(a <= b, qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
     QCOMPARE(grid()->Cells(1, 3), m_closedProxy);
+    // A second click: slowest first, the unmeasured row still last.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(total) + 5, header->height() / 2));
+    QCOMPARE(grid()->Cells(total, 1).toInt(), b);
+    QCOMPARE(grid()->Cells(total, 2).toInt(), a);
+    QCOMPARE(grid()->Cells(1, 3), m_closedProxy);
 
     auto *only = form()->findChild<QCheckBox *>(QStringLiteral("chWorkingOnly"));
     QVERIFY(only);
@@ -240,6 +247,32 @@ void TestCheckWindow::recheckFailedOnly()
     // The working ones kept their results; only the direct judge request went out.
     QCOMPARE(m_judge->requests(), judged + 1);
     QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+// With the working-only view on, the rows appear as their results arrive.
+void TestCheckWindow::workingOnlyFollowsTheRun()
+{
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    openPage();
+    auto *only = form()->findChild<QCheckBox *>(QStringLiteral("chWorkingOnly"));
+    only->setChecked(true);
+    auto shownProxies = [this] {
+        QStringList shown;
+        for (int r = 1; r < grid()->RowCount(); ++r) {
+            if (grid()->isRowShown(r))
+                shown.append(grid()->Cells(1, r));
+        }
+        shown.sort();
+        return shown;
+    };
+    QCOMPARE(shownProxies(), QStringList());
+    trigger("miCheckAll");
+    waitForEnd();
+    QStringList working{m_socksProxy, m_socks4Proxy};
+    working.sort();
+    QCOMPARE(shownProxies(), working);
+    only->setChecked(false);
+    QCOMPARE(shownProxies().size(), 3);
 }
 
 void TestCheckWindow::closingCancels()

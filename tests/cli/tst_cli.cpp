@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,9 @@ private slots:
     void updatePages();
     void updateAllKeepsTheFailedPagesTable();
     void stoppedUpdateKeepsTheTable();
+    void settingNotANumber();
+    void progressBarOnATerminal_data();
+    void progressBarOnATerminal();
     void show();
     void checkSavesResults();
     void checkWithoutJudge();
@@ -223,6 +227,53 @@ void TestCli::stoppedUpdateKeepsTheTable()
              (QStringList{QStringLiteral("0001.tmp"), QStringLiteral("0101.tmp"), QStringLiteral("0201.tmp")}));
 }
 
+// As at the window's start: told, naming the file, and the run goes on.
+void TestCli::settingNotANumber()
+{
+    writeFile(data(QStringLiteral("config.ini")), "[VIEW]\r\nTHEME=dark\r\n");
+    const Run r = cli({QStringLiteral("update"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, data(QStringLiteral("config.ini")) + QStringLiteral(": 'dark' は整数ではありません\n"));
+    QVERIFY(readFile(data(QStringLiteral("cache/0001.tmp"))).contains("203.0.113.20:8080"));
+}
+
+void TestCli::progressBarOnATerminal_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("lastBar");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("update of pages") << "update 1 101" << QByteArray("] 2/2 ") << "";
+    QTest::newRow("check") << "check 101 --judge=" << QByteArray("] 2/2 ") << "計測が終わりました（稼働 1 件）";
+}
+
+// Standard error on a terminal (script(1) gives the command one; standard
+// output goes elsewhere): a bar redrawn in place, wiped at the end, before
+// the closing message where there is one. Without a terminal the same runs write nothing there (the tests
+// above).
+void TestCli::progressBarOnATerminal()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, lastBar);
+    QFETCH(QString, note);
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script(1) from util-linux gives the command a terminal");
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.setWorkingDirectory(m_config.path());
+    QSignalSpy finished(&p, &QProcess::finished);
+    p.start(script, {QStringLiteral("-qec"),
+                     QStringLiteral("'%1' --data '%2' %3 >/dev/null").arg(QStringLiteral(VELVARO_CLI), m_data->path(), command),
+                     QStringLiteral("/dev/null")});
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray terminal = p.readAllStandardOutput();
+    const QByteArray full = "\r[" + QByteArray(30, '#') + lastBar;
+    QVERIFY2(terminal.startsWith("\r[") && terminal.contains(full), terminal.constData());
+    const QByteArray end = note.isEmpty() ? QByteArray() : note.toUtf8() + "\r\n";
+    QVERIFY2(terminal.endsWith("\r\x1b[K" + end), terminal.constData());
+}
+
 void TestCli::show()
 {
     writeFile(data(QStringLiteral("cache/0001.tmp")),
@@ -249,7 +300,7 @@ void TestCli::show()
     // No table yet.
     r = cli({QStringLiteral("show"), QStringLiteral("2")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("キャッシュが無いため一覧を表示できませんでした。\n"));
+    QCOMPARE(r.err, data(QStringLiteral("cache/0002.tmp")) + QStringLiteral(": キャッシュが無いため一覧を表示できませんでした。\n"));
 }
 
 void TestCli::checkSavesResults()
@@ -258,6 +309,7 @@ void TestCli::checkSavesResults()
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(m_closed);
     Run r = cli({QStringLiteral("check"), QStringLiteral("101")});
     QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("Host\tプロトコル\t接続ms\t応答ms\t匿名度\t出口アドレス\t状態"));
@@ -293,10 +345,10 @@ void TestCli::checkSavesResults()
 void TestCli::checkWithoutJudge()
 {
     // A judge that cannot be reached ends the run; nothing is saved.
-    Run r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"),
-                 QStringLiteral("http://127.0.0.1:%1/judge").arg(m_closed)});
+    const QString judge = QStringLiteral("http://127.0.0.1:%1/judge").arg(m_closed);
+    Run r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"), judge});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("判定ページに接続できませんでした\n"));
+    QCOMPARE(r.err, judge + QStringLiteral(": 判定ページに接続できませんでした\n"));
     QVERIFY(!QFile::exists(data(QStringLiteral("cache/0101.chk"))));
     // No judge: the handshake decides.
     r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge="), QStringLiteral("--json")});
@@ -358,6 +410,11 @@ void TestCli::desktopProxy()
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'manual'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "port"), QStringLiteral("3128"));
+    // No port: nothing changes, and the message names the address.
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("192.0.2.8")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("192.0.2.8: 失敗しました！(>_<)\n"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'none'"));

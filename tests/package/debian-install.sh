@@ -23,8 +23,10 @@ mirror="${VELVARO_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velvaro-debian.XXXXXX")
 program_pid=
 debian_job=
+server_pid=
 cleanup() {
   set +e
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$debian_job" ] && wait "$debian_job" 2>/dev/null
   stop_display
@@ -32,10 +34,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The base system: debootstrap once, then the tarball of the result.
+# The base system: debootstrap once, then the tarball of the result. Runs in
+# one build folder share it and apt's downloads, one run at a time.
 base="$build/debian-base/bookworm-minbase.tar"
+mkdir -p "$(dirname "$base")"
+exec 9>"$build/debian-base/lock"
+flock 9
 if [ ! -f "$base" ]; then
-  mkdir -p "$(dirname "$base")"
   echo "debootstrap --variant=minbase bookworm from $mirror"
   debootstrap --variant=minbase bookworm "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log"; skip "debootstrap failed"; }
@@ -85,8 +90,44 @@ set -e
 for f in /usr/lib/velvaro/velvaro /usr/lib/velvaro/velvaro-cli /usr/lib/velvaro/libsplits.so; do
   if ldd "$f" | grep 'not found'; then echo "$f lacks libraries"; exit 1; fi
 done
+# The Japanese faces the window asks for first: its panels are laid out for
+# their line height.
+for face in IPAGothic IPAPGothic; do
+  found=$(fc-match -f '%{family[0]}' "$face")
+  [ "$found" = "$face" ] || { echo "no font $face (fontconfig offers $found)"; exit 1; }
+done
 velvaro-cli --version
 SCRIPT
+
+# The installed command line refreshes a page through the installed splitter:
+# the page comes from a loopback server of this machine, whose network the
+# Debian system shares; the list exported from it is the served one.
+mkdir "$work/pages" "$root/tmp/cli"
+printf '192.0.2.10:8080\r\n192.0.2.11:3128\r\n' >"$work/pages/list.txt"
+python3 - "$work/pages" "$work/port" 2>"$work/server.log" <<'SERVER' &
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.HTTPServer(("127.0.0.1", 0), handler)
+with open(sys.argv[2] + ".part", "w") as f:
+    f.write(str(server.server_port))
+__import__("os").rename(sys.argv[2] + ".part", sys.argv[2])
+server.serve_forever()
+SERVER
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || fail "the page server did not start"
+printf 'Local\r\n' >"$root/tmp/cli/sitename.ini"
+printf '[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Local\r\nPAGE=1\r\nC01=0,list\r\nU01=http://127.0.0.1:%s/list.txt\r\n' \
+  "$(cat "$work/port")" >"$root/tmp/cli/site.ini"
+in_debian <<'SCRIPT' || fail "velvaro-cli update and export in the Debian system"
+set -e
+velvaro-cli --data /tmp/cli update 1
+velvaro-cli --data /tmp/cli export list 1 -o /tmp/cli/list.out
+SCRIPT
+cmp "$work/pages/list.txt" "$root/tmp/cli/list.out" || fail "the installed velvaro-cli exported another list"
+echo "velvaro-cli refreshed a page and exported it on a fresh Debian 12"
+kill "$server_pid"
+server_pid=
 
 start_display
 rm -f "$root/tmp/script.pid"

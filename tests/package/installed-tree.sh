@@ -57,7 +57,7 @@ message=$(cd "$work" && env -u DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$cli_da
   "$prefix/bin/velvaro-cli" show 1 2>&1)
 status=$?
 set -e
-[ $status -eq 1 ] && [ "$message" = "キャッシュが無いため一覧を表示できませんでした。" ] ||
+[ $status -eq 1 ] && [ "$message" = "$cli_data/velvaro/cache/0001.tmp: キャッシュが無いため一覧を表示できませんでした。" ] ||
   fail "velvaro-cli show 1 gave $status: $message"
 cmp "$prefix/share/velvaro/site.ini" "$cli_data/velvaro/site.ini" || fail "velvaro-cli did not fill $cli_data/velvaro"
 echo "installed command line works: $programs/velvaro-cli"

@@ -165,6 +165,53 @@ private slots:
             QVERIFY(readFile(QStringLiteral("cache/000%1.tmp").arg(i)).contains("10.0.0." + QByteArray::number(i)));
     }
 
+    // The next page, fetched while page 1 is split, is split right after it;
+    // a cancel before that page is taken up gives it its earlier table back,
+    // and the job ends only once its split has.
+    void cancelUndoesThePageSplitAhead_data()
+    {
+        QTest::addColumn<bool>("inReport");   // cancelled as page 1 is reported, else during its split
+        QTest::newRow("during the split of page 1") << false;
+        QTest::newRow("as page 1 is reported") << true;
+    }
+    void cancelUndoesThePageSplitAhead()
+    {
+        QFETCH(bool, inReport);
+        // Page 1 arrives after page 2; the slow split takes 500 ms after writing.
+        m_server.serve("/1", HttpFixture::special(HttpFixture::Mode::Delayed,
+                                                  QByteArray(inReport ? "" : "<!--slow-->\n") + "proxy 10.0.0.1:1 new\n", 300));
+        // Page 2 is long: its split writes the table well after it starts.
+        m_server.serve("/2", "<!--slow-->\n" + QByteArray(4 << 20, 'x') + "\nproxy 10.0.0.2:2 new\n");
+        catalogue(QStringLiteral("PAGE=2\r\nU01=%1\r\nU02=%2\r\n")
+                      .arg(m_server.url(QStringLiteral("/1")), m_server.url(QStringLiteral("/2"))));
+        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
+        writeFile(QStringLiteral("cache/0002.tmp"), kEarlier);
+
+        QList<int> finished;
+        {
+            RefreshJob job(m_splitter);
+            connect(&job, &RefreshJob::pageFinished, this, [&](int id) {
+                finished.append(id);
+                if (inReport)
+                    job.cancel();
+            });
+            connect(&job, &RefreshJob::status, this, [&](const QString &text) {
+                if (!inReport && text == RefreshJob::splittingText())
+                    QTimer::singleShot(100, &job, &RefreshJob::cancel);
+            });
+            QSignalSpy ended(&job, &RefreshJob::finished);
+            job.startAll(Catalogue(), {false, {}, 20000});
+            QVERIFY(ended.wait(10000));
+            QVERIFY(ended.first().first().value<RefreshEnd>().cancelled);
+            QVERIFY(!job.isRunning());
+        }
+        // Nothing of the job runs on once it has ended.
+        QCOMPARE(finished, inReport ? QList<int>{1} : QList<int>{});
+        QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")).contains("10.0.0.1:1"), inReport);
+        QCOMPARE(readFile(QStringLiteral("cache/0002.tmp")), kEarlier);
+        QCOMPARE(QDir(QStringLiteral("cache")).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList());
+    }
+
     // What a killed refresh leaves in the cache is mended before the next
     // refresh, whichever page that is: a table set aside goes back to its
     // place, part tables go.
