@@ -3,7 +3,7 @@
 // the run's time and the process's peak memory; then the longest stall of
 // each thing a user does with the checked list: the working-only view on and
 // off, a sort by the total time, the country filter, the page shown again,
-// and a second run with the working-only view on.
+// a second run with the working-only view on and a third of the failed ones.
 //
 //   bench_checkwindow SPLITTER LIST JUDGE_URL [CONCURRENCY]
 //
@@ -156,6 +156,7 @@ int main(int argc, char **argv)
     auto *country = form->findChild<QComboBox *>(QStringLiteral("cbCountry"));
     auto *lvItem = form->findChild<PageListView *>(QStringLiteral("lvItem"));
     auto *checkAll = form->findChild<QAction *>(QStringLiteral("miCheckAll"));
+    auto *recheckFailed = form->findChild<QAction *>(QStringLiteral("miRecheckFailed"));
     form->resize(1000, 700);
     form->show();
     app.processEvents();
@@ -258,10 +259,20 @@ int main(int argc, char **argv)
                 next();
                 return;
             }
-            countShown();
+            if (runs == 2) {
+                countShown();
+                ops += QStringLiteral("run2_working_only_stall_ms=%1 run2_ms=%2 shown=%3 ")
+                           .arg(heart.longest())
+                           .arg(runMs)
+                           .arg(shownRows);
+                // The third run: the failed ones again.
+                heart.reset();
+                recheckFailed->trigger();
+                return;
+            }
             std::printf("%s\n", qPrintable(runLine));
-            std::printf("%srun2_working_only_stall_ms=%lld run2_ms=%lld shown=%d\n", qPrintable(ops),
-                        (long long)heart.longest(), (long long)runMs, shownRows);
+            std::printf("%srun3_failed_only_stall_ms=%lld run3_ms=%lld\n", qPrintable(ops),
+                        (long long)heart.longest(), (long long)runMs);
             std::printf("stalls_over_30ms(ms@at/cpu_ms)=%s\n", qPrintable(heart.over()));
             app.quit();
         });

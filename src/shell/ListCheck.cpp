@@ -25,6 +25,12 @@ QString msText(int ms)
     return ms < 0 ? QString() : QString::number(ms);
 }
 
+const QString &workingWord()
+{
+    static const QString word = statusWord(CheckStatus::Working);
+    return word;
+}
+
 }
 
 ListCheck::ListCheck(TStringGridEx *grid, QWidget *parent) : QFrame(parent), m_grid(grid)
@@ -88,15 +94,14 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
     m_entries.reserve(m_grid->RowCount());
     m_entryRow.clear();
     m_entryRow.reserve(size_t(m_grid->RowCount()));
+    // The rows show the page's results: a working one reads so in its status.
+    const int statusCol = m_grid->ColCount() > m_baseCols ? m_baseCols + StatusCol : -1;
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         QList<QString> cells = m_grid->rowCells(r);
         if (cells.size() < 2 || cells.at(1).isEmpty() || (m_rowFilter && !m_rowFilter(r)))
             continue;
-        if (failedOnly) {
-            const CheckResult *done = m_runResults.find(cells.at(1));
-            if (done && done->working())
-                continue;
-        }
+        if (failedOnly && statusCol >= 0 && cells.value(statusCol) == workingWord())
+            continue;
         m_entries.appendRow(std::move(cells));
         m_entryRow.push_back(r);
     }
@@ -290,8 +295,7 @@ bool ListCheck::keeps(int row) const
 {
     if (m_rowFilter && !m_rowFilter(row))
         return false;
-    static const QString working = statusWord(CheckStatus::Working);
-    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == working;
+    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == workingWord();
 }
 
 void ListCheck::sortByColumn(int col)
