@@ -17,8 +17,9 @@ int32_t SPLITS_CALL SplitStr(const char *text, int32_t pageId)
             return 0;
         if (!listtable::write(PageId::cacheFile(pageId), table))
             return -1;
-        // Rows = lines less the heading and the closing empty line.
-        const qsizetype rows = table.count("\r\n") - 2;
+        // Rows = lines less the heading and the closing empty line (cells
+        // hold no line break).
+        const qsizetype rows = table.count('\n') - 2;
         return rows > 0x7fffffff ? 0x7fffffff : int32_t(rows);
     } catch (...) {
         // Out of memory and the like: no table was written.

@@ -52,7 +52,7 @@ RefreshJob::~RefreshJob()
         delete m_fetcher;
     // Waits for a split that runs; its result is not taken.
     delete m_queue;
-    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i)
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + SplitAhead; ++i)
         undo(*m_pages[i]);
 }
 
@@ -233,20 +233,25 @@ void RefreshJob::split(Page &page)
     splitAhead();
 }
 
-// The next page, when its download is in, is split right after the page in
-// hand: the split thread need not wait while the page in hand is reported.
-// Its table is written in page order all the same; it is reported once it
-// is the page in hand, and undone when the job ends before that.
+// The next pages, when their downloads are in, are split right after the
+// page in hand: the split thread need not wait while a page is reported.
+// Their tables are written in page order all the same; each is reported
+// once it is the page in hand, and undone when the job ends before that.
 void RefreshJob::splitAhead()
 {
-    if (!m_running || m_cancelled || m_current + 1 >= m_pages.size())
+    if (!m_running || m_cancelled || m_current >= m_pages.size())
         return;
-    const Page &current = *m_pages[m_current];
-    Page &next = *m_pages[m_current + 1];
-    if (current.multiPart || !current.splitQueued || next.multiPart || next.started || next.splitQueued
-        || !next.download || !next.download->isFinished() || next.download->error())
-        return;
-    queueSplit(next);
+    for (size_t i = m_current + 1; i < m_pages.size() && i <= m_current + SplitAhead; ++i) {
+        const Page &before = *m_pages[i - 1];
+        Page &page = *m_pages[i];
+        if (before.multiPart || !before.splitQueued)
+            return;
+        if (page.splitQueued)
+            continue;
+        if (page.multiPart || page.started || !page.download || !page.download->isFinished() || page.download->error())
+            return;
+        queueSplit(page);
+    }
 }
 
 void RefreshJob::queueSplit(Page &page)
@@ -382,13 +387,13 @@ void RefreshJob::finish()
     // earlier table back.
     m_stop->store(true);
     m_finishPending = false;
-    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i) {
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + SplitAhead; ++i) {
         if (m_pages[i]->splitQueued && !m_pages[i]->splitResult)
             m_finishPending = true;
     }
     if (m_finishPending)
         return;
-    for (size_t i = m_current; i < m_pages.size() && i <= m_current + 1; ++i) {
+    for (size_t i = m_current; i < m_pages.size() && i <= m_current + SplitAhead; ++i) {
         if (m_pages[i]->splitQueued)
             undo(*m_pages[i]);
     }

@@ -32,13 +32,16 @@ struct RefreshEnd {
 // multi-part page in turn), has the splitter turn it into the page's table
 // and merges part tables. The downloads of the next few pages run while a
 // page is split; splitting, writing and every report keep the page order.
-// Splitting runs on a thread of its own, one page at a time. Works under
+// Splitting runs on a thread of its own, one page at a time; pages whose
+// download is in are queued for it right behind the page in hand. Works under
 // QCoreApplication; reports only by signals.
 class RefreshJob : public QObject {
     Q_OBJECT
 public:
     // Pages whose download may run ahead of the page being split.
     static constexpr int Ahead = 8;
+    // Pages whose split may be queued behind the page in hand.
+    static constexpr size_t SplitAhead = 3;
 
     explicit RefreshJob(const Splitter &splitter, QObject *parent = nullptr);
     // Cancels what runs; a split in progress is waited for and undone.

@@ -165,27 +165,30 @@ private slots:
             QVERIFY(readFile(QStringLiteral("cache/000%1.tmp").arg(i)).contains("10.0.0." + QByteArray::number(i)));
     }
 
-    // The next page, fetched while page 1 is split, is split right after it;
-    // a cancel before that page is taken up gives it its earlier table back,
-    // and the job ends only once its split has.
-    void cancelUndoesThePageSplitAhead_data()
+    // The next pages, fetched while page 1 is split, are split right after
+    // it; a cancel before they are taken up gives them their earlier tables
+    // back, and the job ends only once their splits have.
+    void cancelUndoesThePagesSplitAhead_data()
     {
         QTest::addColumn<bool>("inReport");   // cancelled as page 1 is reported, else during its split
         QTest::newRow("during the split of page 1") << false;
         QTest::newRow("as page 1 is reported") << true;
     }
-    void cancelUndoesThePageSplitAhead()
+    void cancelUndoesThePagesSplitAhead()
     {
         QFETCH(bool, inReport);
-        // Page 1 arrives after page 2; the slow split takes 500 ms after writing.
+        // Page 1 arrives after the others; a slow split takes 500 ms after
+        // writing. Page 3 is long: its split writes the table well after it starts.
         m_server.serve("/1", HttpFixture::special(HttpFixture::Mode::Delayed,
                                                   QByteArray(inReport ? "" : "<!--slow-->\n") + "proxy 10.0.0.1:1 new\n", 300));
-        // Page 2 is long: its split writes the table well after it starts.
-        m_server.serve("/2", "<!--slow-->\n" + QByteArray(4 << 20, 'x') + "\nproxy 10.0.0.2:2 new\n");
-        catalogue(QStringLiteral("PAGE=2\r\nU01=%1\r\nU02=%2\r\n")
-                      .arg(m_server.url(QStringLiteral("/1")), m_server.url(QStringLiteral("/2"))));
-        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
-        writeFile(QStringLiteral("cache/0002.tmp"), kEarlier);
+        m_server.serve("/2", "proxy 10.0.0.2:2 new\n");
+        m_server.serve("/3", "<!--slow-->\n" + QByteArray(4 << 20, 'x') + "\nproxy 10.0.0.3:3 new\n");
+        QString pages = QStringLiteral("PAGE=3\r\n");
+        for (int i = 1; i <= 3; ++i) {
+            pages += QStringLiteral("U0%1=%2\r\n").arg(i).arg(m_server.url(QStringLiteral("/%1").arg(i)));
+            writeFile(QStringLiteral("cache/000%1.tmp").arg(i), kEarlier);
+        }
+        catalogue(pages);
 
         QList<int> finished;
         {
@@ -209,6 +212,7 @@ private slots:
         QCOMPARE(finished, inReport ? QList<int>{1} : QList<int>{});
         QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")).contains("10.0.0.1:1"), inReport);
         QCOMPARE(readFile(QStringLiteral("cache/0002.tmp")), kEarlier);
+        QCOMPARE(readFile(QStringLiteral("cache/0003.tmp")), kEarlier);
         QCOMPARE(QDir(QStringLiteral("cache")).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList());
     }
 
