@@ -15,7 +15,8 @@ flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
        $(pkg-config --cflags Qt6Core libxml-2.0 uchardet)
        -I"$here/src" -I"$here" -I"$here/splitter")
 libs=($(pkg-config --libs Qt6Core libxml-2.0 uchardet))
-core=("$here"/src/common/*.cpp "$here"/src/catalogue/*.cpp)
+# Every catalogue source but the one that needs the build's install paths.
+core=("$here"/src/common/*.cpp $(ls "$here"/src/catalogue/*.cpp | grep -v '/DataDirectory\.cpp$'))
 for target in fuzz_ini fuzz_commatext fuzz_cachetable; do
   clang++ "${flags[@]}" "$here/fuzz/$target.cpp" "${core[@]}" "${libs[@]}" -o "$out/$target"
 done

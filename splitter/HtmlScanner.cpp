@@ -69,11 +69,9 @@ Kind kindOf(const char *n)
     return isBlock(n) ? Kind::Block : Kind::Other;
 }
 
-// The scanner whose parse is running on this thread (libxml2 resets the
-// context's own user fields when a read starts).
-thread_local HtmlScanner *t_scanner = nullptr;
-
-HtmlScanner *self(void *) { return t_scanner; }
+// The scanner whose parse this is: libxml2 resets the context's own user
+// fields when a read starts, but keeps the handler it was given.
+HtmlScanner *self(void *ctx) { return static_cast<HtmlScanner *>(static_cast<htmlParserCtxtPtr>(ctx)->sax->_private); }
 
 void onStart(void *ctx, const xmlChar *name, const xmlChar **atts)
 {
@@ -405,11 +403,10 @@ void HtmlScanner::scan(std::string_view utf8)
     sax.ignorableWhitespace = onCharacters;
     sax.cdataBlock = onRawText; // script and style text
     sax.initialized = XML_SAX2_MAGIC;
+    sax._private = this;
     sax.serror = onError;
     std::memcpy(ctxt->sax, &sax, sizeof sax);
     m_ctxt = ctxt;
-    HtmlScanner *const outer = t_scanner;
-    t_scanner = this;
 
     const xmlStructuredErrorFunc oldHandler = xmlStructuredError;
     void *const oldContext = xmlStructuredErrorContext;
@@ -436,7 +433,6 @@ void HtmlScanner::scan(std::string_view utf8)
         m_raw = Raw::None;
     }
     xmlSetStructuredErrorFunc(oldContext, oldHandler);
-    t_scanner = outer;
     m_ctxt = nullptr;
     htmlFreeParserCtxt(ctxt);
 

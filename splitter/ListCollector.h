@@ -36,12 +36,7 @@ public:
     void line(std::string_view text);
     // Room for the rows a page of this size may hold: a dense table row
     // takes some 150 bytes.
-    void expect(size_t pageBytes)
-    {
-        const size_t rows = std::min<size_t>(pageBytes / 128, 1 << 20);
-        m_proxies.reserve(rows);
-        m_seen.reserve(rows);
-    }
+    void expect(size_t pageBytes) { m_proxies.reserve(std::min<size_t>(pageBytes / 128, 1 << 20)); }
     // A proxy found by another reader (JSON).
     void add(const std::string &host, int port, words::Anonymity anonymity);
 

@@ -31,20 +31,10 @@ bool ProxySet::packIPv4(const std::string &host, uint32_t &address)
     return true;
 }
 
-void ProxySet::reserve(size_t n)
+void ProxySet::grow()
 {
-    size_t size = 1024;
-    while (size < 2 * n + 2)
-        size *= 2;
-    grow(size);
-}
-
-void ProxySet::grow(size_t size)
-{
-    if (size <= m_slots.size())
-        return;
     std::vector<uint64_t> old = std::move(m_slots);
-    m_slots.assign(size, 0);
+    m_slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
     const size_t mask = m_slots.size() - 1;
     for (uint64_t v : old) {
         if (!v)
@@ -63,7 +53,7 @@ bool ProxySet::insert(const std::string &host, int port)
         return m_names.insert(host + ':' + std::to_string(port)).second;
     const uint64_t v = ((uint64_t(address) << 16) | uint64_t(port)) + 1;
     if ((m_used + 1) * 2 > m_slots.size())
-        grow(m_slots.empty() ? 1024 : m_slots.size() * 2);
+        grow();
     const size_t mask = m_slots.size() - 1;
     size_t i = mix(v) & mask;
     while (m_slots[i]) {

@@ -11,12 +11,10 @@ class ProxySet {
 public:
     // True when host:port was not in the set yet.
     bool insert(const std::string &host, int port);
-    // Room for about n proxies without growing.
-    void reserve(size_t n);
 
 private:
     static bool packIPv4(const std::string &host, uint32_t &address);
-    void grow(size_t size);
+    void grow();
 
     std::vector<uint64_t> m_slots; // 0 = empty; value = key + 1
     size_t m_used = 0;

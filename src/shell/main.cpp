@@ -1,11 +1,14 @@
 #include "shell/Fonts.h"
 #include "shell/ProgramBlock.h"
+#include "shell/SessionBus.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     Fonts::prepareInBackground();
+    SessionBus::connectInBackground();
     QApplication app(argc, argv);
+    SessionBus::waitUntilConnected();
     return runProgram();
 }
