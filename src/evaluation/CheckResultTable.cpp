@@ -16,7 +16,7 @@ QString msText(int ms)
     return ms < 0 ? QString() : QString::number(ms);
 }
 
-int msOf(const QString &text)
+int msOf(QStringView text)
 {
     bool ok = false;
     const int ms = text.toInt(&ok);
@@ -44,7 +44,7 @@ CheckResultTable CheckResultTable::read(const QString &path)
     const QStringList lines = TextFile::readLines(path);
     t.reserve(lines.size());
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList f = lines.at(i).split(u'\t');
+        const QList<QStringView> f = QStringView(lines.at(i)).split(u'\t');
         if (f.size() < 7 || f.at(0).isEmpty())
             continue;
         const auto protocol = protocolFromName(f.at(1));
@@ -58,8 +58,8 @@ CheckResultTable CheckResultTable::read(const QString &path)
         r.connectMs = msOf(f.at(3));
         r.totalMs = msOf(f.at(4));
         r.anonymity = *anonymity;
-        r.exitAddress = f.at(6);
-        t.set(f.at(0), r);
+        r.exitAddress = f.at(6).toString();
+        t.set(f.at(0).toString(), r);
     }
     return t;
 }

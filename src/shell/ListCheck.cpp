@@ -257,12 +257,23 @@ void ListCheck::layoutColumns()
 // entry of the run finds its row again by its proxy text.
 void ListCheck::findEntryRows()
 {
-    QHash<QString, QList<int>> rows;
-    for (int r = 1; r < m_grid->RowCount(); ++r)
-        rows[m_grid->Cells(1, r)].append(r);
+    // The first row of each proxy not yet taken, and after each row the
+    // next one with the same proxy (0: none).
+    const int rows = m_grid->RowCount();
+    QHash<QString, int> first;
+    first.reserve(rows);
+    std::vector<int> next(size_t(std::max(1, rows)), 0);
+    for (int r = rows - 1; r >= 1; --r) {
+        int &head = first[m_grid->Cells(1, r)];
+        next[size_t(r)] = head;
+        head = r;
+    }
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        QList<int> &free = rows[m_entries.proxy(i)];
-        m_entryRow[size_t(i)] = free.isEmpty() ? 0 : free.takeFirst();
+        const auto it = first.find(m_entries.proxy(i));
+        const int row = it == first.end() ? 0 : *it;
+        if (row > 0)
+            *it = next[size_t(row)];
+        m_entryRow[size_t(i)] = row;
     }
 }
 

@@ -34,6 +34,7 @@ private slots:
     void fastExports();
     void recheckFailedOnly();
     void workingOnlyFollowsTheRun();
+    void shownAgainWhileChecking();
     void closingCancels();
 
 private:
@@ -273,6 +274,33 @@ void TestCheckWindow::workingOnlyFollowsTheRun()
     QCOMPARE(shownProxies(), working);
     only->setChecked(false);
     QCOMPARE(shownProxies().size(), 3);
+}
+
+// Rows sorted while the page is checked, the page shown again (filled in its
+// table's order and sorted anew): a result that comes later still reaches
+// its own row.
+void TestCheckWindow::shownAgainWhileChecking()
+{
+    const QString silent = ProxyHost.toString() + u':' + QString::number(m_silent->port());
+    writeFile(QStringLiteral("cache/0001.tmp"),
+              ("Rank\tProxy\tType\r\n1\t" + silent + "\tHTTP\r\n2\t" + m_closedProxy + "\tHTTP\r\n3\t" + m_socksProxy
+               + "\tSocks5\r\n\r\n").toLatin1());
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    openPage();
+    trigger("miCheckAll");
+    QTRY_COMPARE_WITH_TIMEOUT(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"), 2000);
+    QCOMPARE(cell(QStringLiteral("状態"), silent), QString());
+    const int total = column(QStringLiteral("応答ms"));
+    QHeaderView *header = grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(total) + 5, header->height() / 2));
+    QCOMPARE(grid()->Cells(1, 1), m_socksProxy);
+    openPage();
+    QCOMPARE(grid()->Cells(1, 1), m_socksProxy);
+    waitForEnd();
+    QCOMPARE(cell(QStringLiteral("状態"), silent), QStringLiteral("時間切れ"));
+    QCOMPARE(cell(QStringLiteral("状態"), m_closedProxy), QStringLiteral("拒否"));
+    QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
 }
 
 void TestCheckWindow::closingCancels()
