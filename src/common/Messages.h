@@ -63,6 +63,7 @@ inline QString checkCounts(int checked, int total, int working, int failed)
     return QStringLiteral("計測 %1 / %2　稼働 %3　失敗 %4").arg(checked).arg(total).arg(working).arg(failed);
 }
 inline QString checkDone(int working) { return QStringLiteral(" 計測が終わりました（稼働 %1 件）").arg(working); }
+inline const QString checkRunning = QStringLiteral(" 計測しています");
 inline const QString checkCancelled = QStringLiteral(" 計測を中止しました");
 inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接続できませんでした");
 

@@ -117,6 +117,8 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
         m_shownSaved = std::exchange(m_runResults, CheckResultTable());
         return false;
     }
+    // The status line speaks of this run, not of the one before.
+    emit notice(Messages::checkRunning);
     if (!m_run.fileLimit().enough())
         emit notice(Messages::fewerChecksAtOnce(m_run.fileLimit().hard, m_run.concurrency()));
     // The rows show the results the run starts from once the columns are there.

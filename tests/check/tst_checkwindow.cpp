@@ -175,9 +175,16 @@ void TestCheckWindow::checksTheShownList()
     auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
     QVERIFY(counts);
     QCOMPARE(counts->text(), QStringLiteral("計測 3 / 3　稼働 2　失敗 1"));
-    QVERIFY(form()->findChild<QLabel *>(QStringLiteral("SBPanel0"))->text().contains(QStringLiteral("計測が終わりました")));
+    auto *status = form()->findChild<QLabel *>(QStringLiteral("SBPanel0"));
+    QVERIFY(status->text().contains(QStringLiteral("計測が終わりました")));
     QVERIFY(action("miCheckAll")->isEnabled());
     QVERIFY(m_prompts.isEmpty());
+    // A new run does not leave the last run's end on the status line.
+    form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
+    trigger("miCheckAll");
+    QCOMPARE(status->text(), QStringLiteral(" 計測しています"));
+    waitForEnd();
+    QVERIFY(status->text().contains(QStringLiteral("計測が終わりました")));
 
     // Kept beside the table, which itself is left alone.
     form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
