@@ -3,6 +3,7 @@
 // memory, and the longest stall of the thread the results arrive on.
 //
 //   bench_check LIST CONCURRENCY CONNECT_MS TOTAL_MS [JUDGE_URL] [HINT]
+#include "bench/ProcessFigures.h"
 #include "evaluation/CheckResultTable.h"
 #include "evaluation/ProxyCheckRun.h"
 
@@ -14,18 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 }
 

@@ -8,6 +8,7 @@
 //   bench_checkwindow SPLITTER LIST JUDGE_URL [CONCURRENCY]
 //
 // Rows 127.0.x.y are in one country (JP), all other rows in another (AU).
+#include "bench/ProcessFigures.h"
 #include "components/StringGridEx.h"
 #include "geo/CountryTableBuilder.h"
 #include "shell/ListCheck.h"
@@ -28,31 +29,10 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <functional>
 
 namespace {
-
-// CPU time of the calling thread: what a stall costs without other load.
-double threadCpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 void writeFile(const QString &path, const QByteArray &data)
 {

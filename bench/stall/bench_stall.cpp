@@ -8,6 +8,7 @@
 // The servers run on a thread of their own, so their work is not counted.
 //
 //   bench_stall <splitter library>
+#include "bench/ProcessFigures.h"
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "shell/untMail.h"
@@ -37,7 +38,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -99,14 +99,6 @@ quint16 deadProxy(QList<int> &fds)
     return ntohs(addr.sin_port);
 }
 
-// The GUI thread's own processor time, in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 struct Stall {
     double wall = 0;   // longest gap between beats, less the 5 ms
     double busy = 0;   // the most processor time the GUI thread spent between two beats
@@ -118,9 +110,11 @@ struct Stall {
 Stall longestStall(const std::function<void()> &start, int ms = 3000)
 {
     QElapsedTimer clock;
-    qint64 last = 0, lastCpu = 0, longest = 0, busiest = 0;
+    qint64 last = 0, longest = 0;
+    double lastCpu = 0, busiest = 0;
     const auto beat = [&] {
-        const qint64 now = clock.nsecsElapsed(), cpu = threadCpuNs();
+        const qint64 now = clock.nsecsElapsed();
+        const double cpu = threadCpuMs();
         longest = std::max(longest, now - last);
         busiest = std::max(busiest, cpu - lastCpu);
         last = now;
@@ -131,13 +125,13 @@ Stall longestStall(const std::function<void()> &start, int ms = 3000)
     QObject::connect(&timer, &QTimer::timeout, beat);
     timer.start(5);
     clock.start();
-    lastCpu = threadCpuNs();
+    lastCpu = threadCpuMs();
     start();
     beat();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return {std::max(0.0, longest / 1e6 - 5.0), busiest / 1e6};
+    return {std::max(0.0, longest / 1e6 - 5.0), busiest};
 }
 
 void put(const QString &name, const QByteArray &bytes)
