@@ -1,11 +1,6 @@
 #include "ListTable.h"
 
-#include "common/AppError.h"
 #include "common/TextCodec.h"
-#include "common/TextFile.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <array>
 #include <cstring>
@@ -114,21 +109,6 @@ QByteArray remailers(const std::vector<Remailers::Entry> &rows, bool partOfPage)
     }
     out.append("\r\n");
     return out;
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    const QString dir = QFileInfo(path).path();
-    if (!QDir().mkpath(dir))
-        return false;
-    try {
-        // Written whole under a temporary name: a failed write leaves the old
-        // table. A table can be fetched again: no waiting for the disk.
-        TextFile::writeBytes(path, bytes, TextFile::Sync::No);
-        return true;
-    } catch (const AppError &) {
-        return false;
-    }
 }
 
 }

@@ -4,7 +4,6 @@
 #include "Remailers.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <vector>
 
@@ -15,9 +14,5 @@ namespace listtable {
 
 QByteArray proxies(const std::vector<ListCollector::Proxy> &rows, bool partOfPage);
 QByteArray remailers(const std::vector<Remailers::Entry> &rows, bool partOfPage);
-
-// Writes under a temporary name and renames it into place; false when it
-// cannot be written (the old table then stays). Creates the folder.
-bool write(const QString &path, const QByteArray &bytes);
 
 }

@@ -2,7 +2,11 @@
 
 #include "common/Lines.h"
 #include "common/TextCodec.h"
+#include "common/AppError.h"
 #include "common/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 CacheTable CacheTable::read(const QString &path)
 {
@@ -26,4 +30,16 @@ CacheTable CacheTable::parse(QByteArrayView bytes)
         table.m_lines.append(std::move(fields));
     });
     return table;
+}
+
+bool CacheTable::write(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    try {
+        TextFile::writeBytes(path, bytes, TextFile::Sync::No);
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
 }

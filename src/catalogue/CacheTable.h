@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -12,6 +13,10 @@ public:
     // Throws AppError::cannotOpen when the file cannot be read.
     static CacheTable read(const QString &path);
     static CacheTable parse(QByteArrayView bytes);
+    // Writes a table whole under a temporary name and renames it into
+    // place, without waiting for the disk (a table can be fetched again);
+    // creates the folder. False when it cannot (the old table then stays).
+    static bool write(const QString &path, const QByteArray &bytes);
 
     qsizetype lineCount() const { return m_lines.size(); }
     bool isEmptyLine(qsizetype line) const { return m_lines.at(line).isEmpty(); }

@@ -1,5 +1,6 @@
 #include "download/RefreshJob.h"
 
+#include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PageId.h"
 #include "download/BackgroundQueue.h"
@@ -38,7 +39,8 @@ QString splitFailedText(int pageId)
 }
 
 RefreshJob::RefreshJob(const Splitter &splitter, QObject *parent)
-    : QObject(parent), m_splitter(splitter), m_queue(new BackgroundQueue(this))
+    : QObject(parent), m_splitter(splitter), m_queue(new BackgroundQueue(this)),
+      m_writer(new BackgroundQueue(this))
 {
 }
 
@@ -50,8 +52,10 @@ RefreshJob::~RefreshJob()
     m_holding = true;
     if (m_fetcher)
         delete m_fetcher;
-    // Waits for a split that runs; its result is not taken.
+    // Waits for a split and a table write that run; their results are not
+    // taken, and no table is written after.
     delete m_queue;
+    delete m_writer;
     for (size_t i = m_current; i < m_pages.size() && i <= m_current + SplitAhead; ++i)
         undo(*m_pages[i]);
 }
@@ -269,6 +273,8 @@ void RefreshJob::queueSplit(Page &page)
             tables->keepPart(part, result);
             return result;
         };
+    } else if (m_splitter.handsTables()) {
+        return queueSplitAndWrite(page, body);
     } else {
         page.backup = std::make_shared<TableBackup>(pageId);
         task = [&splitter, body, pageId, backup = page.backup, error = page.taskError, stop = m_stop] {
@@ -290,13 +296,54 @@ void RefreshJob::queueSplit(Page &page)
     }
     page.splitQueued = true;
     page.splitResult.reset();
-    m_queue->run(std::move(task), [this, &page](int result) {
-        page.splitResult = result;
-        if (m_finishPending)
-            return finish();
-        if (m_splitting && m_current < m_pages.size() && m_pages[m_current].get() == &page)
-            splitDone(page, result);
+    m_queue->run(std::move(task), [this, &page](int result) { splitEnded(page, result); });
+}
+
+// The splitter hands the table over; it is written on a thread of its own,
+// tables in page order, while the next page is split. The earlier table
+// stays in place until the new one is written.
+void RefreshJob::queueSplitAndWrite(Page &page, const QByteArray &body)
+{
+    const int pageId = page.pageId;
+    page.backup = std::make_shared<TableBackup>(pageId);
+    page.splitQueued = true;
+    page.splitResult.reset();
+    auto table = std::make_shared<QByteArray>();
+    const Splitter &splitter = m_splitter;
+    auto split = [&splitter, body, pageId, table, stop = m_stop] {
+        // The job has ended: a page split ahead is not split at all.
+        return stop->load() ? 0 : splitter.SplitTable(body, pageId, table.get());
+    };
+    m_queue->run(std::move(split), [this, &page, table](int rows) {
+        if (rows <= 0)
+            return splitEnded(page, rows);
+        auto write = [table, pageId = page.pageId, backup = page.backup, error = page.taskError, stop = m_stop,
+                      rows] {
+            if (stop->load())
+                return 0;
+            try {
+                backup->take();
+            } catch (const AppError &e) {
+                *error = e.message();
+                return -1;
+            }
+            if (!CacheTable::write(PageId::cacheFile(pageId), *table)) {
+                backup->restore();
+                return -1;
+            }
+            return rows;
+        };
+        m_writer->run(std::move(write), [this, &page](int written) { splitEnded(page, written); });
     });
+}
+
+void RefreshJob::splitEnded(Page &page, int result)
+{
+    page.splitResult = result;
+    if (m_finishPending)
+        return finish();
+    if (m_splitting && m_current < m_pages.size() && m_pages[m_current].get() == &page)
+        splitDone(page, result);
 }
 
 void RefreshJob::splitDone(Page &page, int result)

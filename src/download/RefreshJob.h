@@ -33,8 +33,10 @@ struct RefreshEnd {
 // and merges part tables. The downloads of the next few pages run while a
 // page is split; splitting, writing and every report keep the page order.
 // Splitting runs on a thread of its own, one page at a time; pages whose
-// download is in are queued for it right behind the page in hand. Works under
-// QCoreApplication; reports only by signals.
+// download is in are queued for it right behind the page in hand. When the
+// splitter hands its tables over, they are written on a second thread, in
+// page order, while the next page is split. Works under QCoreApplication;
+// reports only by signals.
 class RefreshJob : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +89,8 @@ private:
     void split(Page &page);
     void splitAhead();
     void queueSplit(Page &page);
+    void queueSplitAndWrite(Page &page, const QByteArray &body);
+    void splitEnded(Page &page, int result);
     void splitDone(Page &page, int result);
     void merge(Page &page);
     void deliver(Page &page, RefreshOutcome outcome);
@@ -94,7 +98,8 @@ private:
     void finish();
 
     const Splitter &m_splitter;
-    BackgroundQueue *m_queue = nullptr;
+    BackgroundQueue *m_queue = nullptr;    // splits, one page at a time
+    BackgroundQueue *m_writer = nullptr;   // tables the splitter handed over
     PageFetcher *m_fetcher = nullptr;
     std::vector<std::unique_ptr<Page>> m_pages;
     std::optional<AppError> m_planError;

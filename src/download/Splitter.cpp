@@ -26,6 +26,7 @@ bool Splitter::load(const QString &absolutePath, QString *error)
         return false;
     }
     m_split = reinterpret_cast<Function>(m_library.resolve("SplitStr"));
+    m_splitTable = reinterpret_cast<SplitTableFunction>(m_library.resolve("SplitTable"));
     if (!m_split) {
         if (error)
             *error = QStringLiteral("分割ライブラリ %1 に SplitStr がありません。").arg(absolutePath);
@@ -38,4 +39,18 @@ int32_t Splitter::SplitStr(const QByteArray &text, int32_t pageId) const
 {
     // QByteArray's data is always NUL-terminated.
     return m_split ? m_split(text.constData(), pageId) : -1;
+}
+
+namespace {
+
+void SPLITS_CALL keepTable(void *table, const char *bytes, int64_t size)
+{
+    *static_cast<QByteArray *>(table) = QByteArray(bytes, qsizetype(size));
+}
+
+}
+
+int32_t Splitter::SplitTable(const QByteArray &text, int32_t pageId, QByteArray *table) const
+{
+    return m_splitTable ? m_splitTable(text.constData(), pageId, keepTable, table) : -1;
 }

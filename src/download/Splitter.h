@@ -25,7 +25,14 @@ public:
     // Hands text (up to its first NUL) to the library.
     int32_t SplitStr(const QByteArray &text, int32_t pageId) const;
 
+    // Whether the library hands tables over instead of writing them.
+    bool handsTables() const { return m_splitTable != nullptr; }
+    // The page's table in table, nothing written; the same results as
+    // SplitStr. Only when handsTables().
+    int32_t SplitTable(const QByteArray &text, int32_t pageId, QByteArray *table) const;
+
 private:
     QLibrary m_library;
     Function m_split = nullptr;
+    SplitTableFunction m_splitTable = nullptr;   // optional
 };

@@ -5,6 +5,9 @@
 // own. "<!--format-changed-->" gives 0, "<!--cannot-write-->" -1;
 // "<!--slow-->" takes half a second after writing the table. The text
 // received is kept in cache/split-input-<page>.bin for the tests to look at.
+// Built with TEST_SPLITS_HANDS_TABLES it also has SplitTable, which hands
+// the same table over instead of writing it ("<!--slow-->" then takes its
+// half second after handing it over).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +16,10 @@
 #include <thread>
 #include <vector>
 
-extern "C" __attribute__((visibility("default"))) int32_t SplitStr(const char *text, int32_t pageId)
+namespace {
+
+// The table for text in table; the number of rows, 0 or -1.
+int32_t tableOf(const char *text, int32_t pageId, std::string *table)
 {
     char name[64];
     std::snprintf(name, sizeof name, "cache/split-input-%04d.bin", int(pageId));
@@ -51,17 +57,48 @@ extern "C" __attribute__((visibility("default"))) int32_t SplitStr(const char *t
     if (rows.empty())
         return 0;
 
+    *table = otherHeading ? "No\tAddress\tRemark\r\n" : "Rank\tProxy\tNote\r\n";
+    for (const std::string &row : rows)
+        *table += row + "\r\n";
+    *table += "\r\n";
+    return int32_t(rows.size());
+}
+
+void slowIfAsked(const char *text)
+{
+    if (std::strstr(text, "<!--slow-->"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t SplitStr(const char *text, int32_t pageId)
+{
+    std::string table;
+    const int32_t rows = tableOf(text, pageId, &table);
+    if (rows <= 0)
+        return rows;
+    char name[64];
     std::snprintf(name, sizeof name, "cache/%04d.tmp", int(pageId));
     FILE *f = std::fopen(name, "wb");
     if (!f)
         return -1;
-    std::string out = otherHeading ? "No\tAddress\tRemark\r\n" : "Rank\tProxy\tNote\r\n";
-    for (const std::string &row : rows)
-        out += row + "\r\n";
-    out += "\r\n";
-    std::fwrite(out.data(), 1, out.size(), f);
+    std::fwrite(table.data(), 1, table.size(), f);
     std::fclose(f);
-    if (std::strstr(text, "<!--slow-->"))
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return int32_t(rows.size());
+    slowIfAsked(text);
+    return rows;
 }
+
+#ifdef TEST_SPLITS_HANDS_TABLES
+extern "C" __attribute__((visibility("default"))) int32_t
+SplitTable(const char *text, int32_t pageId, void (*sink)(void *, const char *, int64_t), void *context)
+{
+    std::string table;
+    const int32_t rows = tableOf(text, pageId, &table);
+    if (rows <= 0)
+        return rows;
+    sink(context, table.data(), int64_t(table.size()));
+    slowIfAsked(text);
+    return rows;
+}
+#endif

@@ -85,10 +85,17 @@ private slots:
                 if (target == "/stall")
                     QTimer::singleShot(200, &job, &RefreshJob::cancel);
             };
-        } else if (stage == Stage::DuringSplit) {
+        }
+        // A splitter that hands its table over leaves the earlier table in
+        // place while it splits: a page opened meanwhile shows it.
+        QByteArray tableWhileSplit;
+        if (stage == Stage::DuringSplit) {
             connect(&job, &RefreshJob::status, &job, [&](const QString &text) {
                 if (text == RefreshJob::splittingText() && m_server.targets.last().endsWith("new"))
-                    QTimer::singleShot(100, &job, &RefreshJob::cancel);   // the split takes 500 ms
+                    QTimer::singleShot(100, &job, [&] {   // the split takes 500 ms
+                        tableWhileSplit = readFile(QStringLiteral("cache/0001.tmp"));
+                        job.cancel();
+                    });
             });
         }
         QElapsedTimer clock;
@@ -111,6 +118,8 @@ private slots:
         }
         if (stage == Stage::DuringSplit)
             QVERIFY(readFile(QStringLiteral("cache/split-input-0001.bin")).endsWith("2:2 new\n"));   // it did split
+        if (stage == Stage::DuringSplit && !parts && m_splitter.handsTables())
+            QCOMPARE(tableWhileSplit, kEarlier);
     }
 
     void destroyedDuringSplitKeepsTheEarlierTable()

@@ -16,7 +16,9 @@
 using namespace Qt::StringLiterals;
 
 // SplitStr of the built library, loaded by absolute path and called in a
-// fresh working directory, as the program does.
+// fresh working directory, as the program does. Every split also asks
+// SplitTable first, which must hand over the very table SplitStr then
+// writes, and write nothing itself.
 class TestSplitStr : public QObject {
     Q_OBJECT
 
@@ -42,7 +44,7 @@ private slots:
     void hostileInput();
 
 private:
-    int split(const QByteArray &page, int pageId = 1) { return m_split(page.constData(), pageId); }
+    int split(const QByteArray &page, int pageId = 1);
     static QByteArray fixture(const char *name);
     // The table's lines, decoded; fails the test if the frame is wrong.
     static QStringList tableRows(int pageId = 1);
@@ -50,6 +52,7 @@ private:
 
     QLibrary m_library;
     SplitStrFunction m_split = nullptr;
+    SplitTableFunction m_splitTable = nullptr;
     QTemporaryDir *m_dir = nullptr;
     QString m_startDir;
 };
@@ -61,6 +64,8 @@ void TestSplitStr::initTestCase()
     QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
     m_split = reinterpret_cast<SplitStrFunction>(m_library.resolve("SplitStr"));
     QVERIFY(m_split);
+    m_splitTable = reinterpret_cast<SplitTableFunction>(m_library.resolve("SplitTable"));
+    QVERIFY(m_splitTable);
     m_startDir = QDir::currentPath();
 }
 
@@ -77,6 +82,42 @@ void TestSplitStr::cleanup()
     QDir::setCurrent(m_startDir);
     delete m_dir;
     m_dir = nullptr;
+}
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+void SPLITS_CALL keepTable(void *table, const char *bytes, int64_t size)
+{
+    static_cast<QByteArray *>(table)->append(bytes, qsizetype(size));
+}
+
+}
+
+int TestSplitStr::split(const QByteArray &page, int pageId)
+{
+    const QString table = QStringLiteral("cache/%1.tmp").arg(pageId, 4, 10, QLatin1Char('0'));
+    const QStringList filesBefore = QDir(u"cache"_s).entryList(QDir::Files);
+    const QByteArray tableBefore = bytesOf(table);
+    QByteArray handed;
+    const int rows = m_splitTable(page.constData(), pageId, keepTable, &handed);
+    if (QDir(u"cache"_s).entryList(QDir::Files) != filesBefore || bytesOf(table) != tableBefore)
+        QTest::qFail("SplitTable changed the cache", __FILE__, __LINE__);
+    if ((rows > 0) == handed.isEmpty())
+        QTest::qFail("SplitTable handed a table without rows, or rows without a table", __FILE__, __LINE__);
+
+    const int written = m_split(page.constData(), pageId);
+    // Only a table that cannot be written sets the two apart.
+    if (written != rows && !(written == -1 && rows > 0))
+        QTest::qFail(qPrintable(u"SplitTable gave %1 rows, SplitStr %2"_s.arg(rows).arg(written)), __FILE__, __LINE__);
+    if (written > 0 && bytesOf(table) != handed)
+        QTest::qFail("SplitStr wrote another table than SplitTable handed over", __FILE__, __LINE__);
+    return written;
 }
 
 QByteArray TestSplitStr::fixture(const char *name)
