@@ -6,12 +6,16 @@ BackgroundQueue::BackgroundQueue(QObject *parent)
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-    m_thread.start();
 }
 
 BackgroundQueue::~BackgroundQueue()
 {
     m_stopping = true;
+    if (!m_thread.isRunning()) {
+        // Never started: the context has no thread to be deleted on.
+        delete m_context;
+        return;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -19,6 +23,10 @@ BackgroundQueue::~BackgroundQueue()
 void BackgroundQueue::run(std::function<int()> task, std::function<void(int)> done)
 {
     ++m_pending;
+    // The thread starts with the first task: a queue that is never used
+    // costs no thread.
+    if (!m_thread.isRunning())
+        m_thread.start();
     // The destructor waits for a task that runs, so this outlives it.
     QMetaObject::invokeMethod(m_context, [this, task = std::move(task), done = std::move(done)] {
         // Once the queue is going away, nothing more starts.

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <functional>
 
-// Runs tasks one after the other on a thread of its own and hands each
-// result back on the thread that owns the queue. A result that arrives
+// Runs tasks one after the other on a thread of its own (started with the
+// first task) and hands each result back on the thread that owns the queue. A result that arrives
 // after the queue is gone is dropped.
 class BackgroundQueue : public QObject {
     Q_OBJECT
