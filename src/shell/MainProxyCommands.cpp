@@ -96,7 +96,7 @@ void openInBrowser(const QString &address)
 void TForm1::miSpeedClick()
 {
     // One measurement at a time.
-    if (m_measurement->isRunning())
+    if (measurement()->isRunning())
         return;
     if (!listShown(*SG)) {
         Prompts::informationOk(this, Messages::noProxySelected);
@@ -113,7 +113,7 @@ void TForm1::miSpeedClick()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setStatusText(0, Messages::measuring);
-    m_measurement->start(target.host, port);
+    measurement()->start(target.host, port);
 }
 
 // The measurement's end: the figure or the failure while the progress text

@@ -44,9 +44,6 @@ TForm1::TForm1(Splitter &splitter, QWidget *parent)
     buildIconBar();
     connectHandlers();
     connectRefresh();
-    m_measurement = new ResponseTime(this);
-    m_measurement->setObjectName(QStringLiteral("measurement"));
-    connect(m_measurement, &ResponseTime::finished, this, &TForm1::measured);
     setOuterGeometry(QRect(403, 450, 573, 513));
     guard([this] { FormCreate(); });
 }
@@ -65,6 +62,16 @@ TfmMail *TForm1::fmMail()
     if (!m_fmMail)
         m_fmMail = new TfmMail(m_settings, this);
     return m_fmMail;
+}
+
+ResponseTime *TForm1::measurement()
+{
+    if (!m_measurement) {
+        m_measurement = new ResponseTime(this);
+        m_measurement->setObjectName(QStringLiteral("measurement"));
+        connect(m_measurement, &ResponseTime::finished, this, &TForm1::measured);
+    }
+    return m_measurement;
 }
 
 TAboutBox *TForm1::AboutBox()
@@ -235,7 +242,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Whatever runs ends; a page being refreshed keeps its earlier table.
     m_refreshJob->cancel();
-    if (m_measurement->isRunning()) {
+    if (m_measurement && m_measurement->isRunning()) {
         m_measurement->cancel();
         QApplication::restoreOverrideCursor();
     }

@@ -260,6 +260,8 @@ private:
     QProgressBar *m_allProgress = nullptr;
     QAction *acCancelRefresh = nullptr;
     QToolButton *btCancel = nullptr;
+    // The connect measurement, made when first used.
+    ResponseTime *measurement();
     ResponseTime *m_measurement = nullptr;
     QRect m_outer;
 };
