@@ -77,12 +77,12 @@ void keepModeAndOwner(QFileDevice &file, const QString &path)
 // The file whole under a temporary name in its folder, then renamed over
 // the old one, without waiting for the disk. A new file gets the usual
 // permissions, a replaced one keeps its own.
-void replaceBytes(const QString &path, const QByteArray &bytes)
+void replaceBytes(const QString &path, const QByteArray &bytes, bool replacing)
 {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         throw AppError::cannotWrite(path);
-    if (QFileInfo::exists(path))
+    if (replacing)
         keepModeAndOwner(file, path);
     else
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -103,10 +103,11 @@ void replaceBytes(const QString &path, const QByteArray &bytes)
 void writeBytes(const QString &path, const QByteArray &bytes, Sync sync)
 {
     // A file without its owner's write bit is read-only, also to root.
-    if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+    const QFileInfo old(path);
+    if (old.exists() && !old.permissions().testFlag(QFileDevice::WriteOwner))
         throw AppError::cannotWrite(path);
     if (sync == Sync::No)
-        return replaceBytes(path, bytes);
+        return replaceBytes(path, bytes, old.exists());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotWrite(path);

@@ -36,6 +36,19 @@ QString splitFailedText(int pageId)
     return QStringLiteral("一覧 %1 を作成できませんでした。").arg(PageId::cacheFile(pageId));
 }
 
+// For a task on a queue: sets the earlier table aside, or says in error why
+// it cannot.
+bool setAside(TableBackup &backup, QString &error)
+{
+    try {
+        backup.take();
+        return true;
+    } catch (const AppError &e) {
+        error = e.message();
+        return false;
+    }
+}
+
 }
 
 RefreshJob::RefreshJob(const Splitter &splitter, QObject *parent)
@@ -264,6 +277,8 @@ void RefreshJob::queueSplit(Page &page)
     page.download->deleteLater();
     page.download = nullptr;
     page.taskError = std::make_shared<QString>();
+    page.splitQueued = true;
+    page.splitResult.reset();
     const Splitter &splitter = m_splitter;
     const int pageId = page.pageId;
     std::function<int()> task;
@@ -281,12 +296,8 @@ void RefreshJob::queueSplit(Page &page)
             // The job has ended: a page split ahead is not split at all.
             if (stop->load())
                 return 0;
-            try {
-                backup->take();
-            } catch (const AppError &e) {
-                *error = e.message();
+            if (!setAside(*backup, *error))
                 return -1;
-            }
             const int result = splitter.SplitStr(body, pageId);
             // No new table: the earlier one is the page's table again.
             if (result <= 0)
@@ -294,8 +305,6 @@ void RefreshJob::queueSplit(Page &page)
             return result;
         };
     }
-    page.splitQueued = true;
-    page.splitResult.reset();
     m_queue->run(std::move(task), [this, &page](int result) { splitEnded(page, result); });
 }
 
@@ -306,27 +315,20 @@ void RefreshJob::queueSplitAndWrite(Page &page, const QByteArray &body)
 {
     const int pageId = page.pageId;
     page.backup = std::make_shared<TableBackup>(pageId);
-    page.splitQueued = true;
-    page.splitResult.reset();
     auto table = std::make_shared<QByteArray>();
     const Splitter &splitter = m_splitter;
     auto split = [&splitter, body, pageId, table, stop = m_stop] {
         // The job has ended: a page split ahead is not split at all.
         return stop->load() ? 0 : splitter.SplitTable(body, pageId, table.get());
     };
-    m_queue->run(std::move(split), [this, &page, table](int rows) {
+    m_queue->run(std::move(split), [this, &page, pageId, table](int rows) {
         if (rows <= 0)
             return splitEnded(page, rows);
-        auto write = [table, pageId = page.pageId, backup = page.backup, error = page.taskError, stop = m_stop,
-                      rows] {
+        auto write = [table, pageId, backup = page.backup, error = page.taskError, stop = m_stop, rows] {
             if (stop->load())
                 return 0;
-            try {
-                backup->take();
-            } catch (const AppError &e) {
-                *error = e.message();
+            if (!setAside(*backup, *error))
                 return -1;
-            }
             if (!CacheTable::write(PageId::cacheFile(pageId), *table)) {
                 backup->restore();
                 return -1;

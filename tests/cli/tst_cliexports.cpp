@@ -7,6 +7,7 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "shell/untMain.h"
+#include "support/Drive.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ void TestCliExports::initTestCase()
     // Open the page as a person does: a click on its icon.
     auto *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
     QVERIFY(list && list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    Drive::clickItem(list, 0);
 }
 
 void TestCliExports::cleanupTestCase()
