@@ -8,12 +8,12 @@
 #include "JsonList.h"
 #include "ListCollector.h"
 #include "PageText.h"
+#include "common/TextFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <optional>
-#include "common/TextFile.h"
 
 namespace splitter {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 QString Catalogue::siteIniPath()
 {
@@ -45,6 +46,14 @@ int Catalogue::pageCountOrZero(int siteIndex) const
 {
     const int count = strToIntDef(m_ini.readString(PageId::siteSectionOfIndex(siteIndex), QStringLiteral("PAGE"), QStringLiteral("0")), 0);
     return count > MaxPages ? 0 : count;
+}
+
+int Catalogue::updatePageTotal() const
+{
+    int total = 0;
+    for (int s = 0, sites = updateSiteCount(); s < sites; ++s)
+        total += std::max(0, pageCountOrZero(s));
+    return total;
 }
 
 int Catalogue::PageEntry::image() const

@@ -33,6 +33,9 @@ public:
     // 0 for a value that is not an integer or too large.
     int pageCount(int siteIndex) const;
     int pageCountOrZero(int siteIndex) const;
+    // The pages "update all" visits, for a progress bar: a count that is not
+    // an integer counts as none (the update reads each strictly).
+    int updatePageTotal() const;
 
     // A page of the page list ("Cnn" of the source's section).
     struct PageEntry {

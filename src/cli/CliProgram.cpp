@@ -40,15 +40,13 @@ AppSettings userSettings(Console &console)
 // --timeout bounds each check as a whole and its connect step with it.
 CheckSettings checkSettings(const AppSettings &user, const CliRequest &request)
 {
-    CheckSettings s;
-    s.concurrency = request.concurrency.value_or(user.checkConcurrency);
-    s.connectTimeoutMs = user.checkConnectMs;
-    s.totalTimeoutMs = user.checkTotalMs;
+    CheckSettings s = CheckSettings::of(user);
+    s.concurrency = request.concurrency.value_or(s.concurrency);
     if (request.timeoutMs) {
         s.totalTimeoutMs = *request.timeoutMs;
         s.connectTimeoutMs = std::min(s.connectTimeoutMs, *request.timeoutMs);
     }
-    s.judgeUrl = request.judgeUrl.value_or(user.judgeUrl);
+    s.judgeUrl = request.judgeUrl.value_or(s.judgeUrl);
     return s;
 }
 

@@ -49,7 +49,7 @@ void Console::outBytes(const QByteArray &bytes)
     writeAll(stdout, bytes);
 }
 
-void Console::writeError(const QString &text)
+void Console::error(const QString &text)
 {
     endProgress();
     QStringList lines = text.split(u'\r');
@@ -60,15 +60,10 @@ void Console::writeError(const QString &text)
     writeAll(stderr, encode(lines.join(u'\n') + u'\n'));
 }
 
-void Console::error(const QString &text)
-{
-    writeError(text);
-}
-
 void Console::note(const QString &text)
 {
     if (m_errorTerminal)
-        writeError(text);
+        error(text);
 }
 
 void Console::progress(int done, int total, const QString &text)

@@ -27,11 +27,8 @@ public:
     void progress(int done, int total, const QString &text);
     void endProgress();
 
-    bool errorIsTerminal() const { return m_errorTerminal; }
-
 private:
     QByteArray encode(const QString &text);
-    void writeError(const QString &text);
 
     QStringEncoder m_encoder;
     bool m_errorTerminal = false;

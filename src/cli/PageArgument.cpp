@@ -35,7 +35,7 @@ std::optional<int> resolve(const QString &text, QString *error)
         for (int site = 0; site < sites.size(); ++site) {
             if (sites.at(site) != source)
                 continue;
-            for (int page = 1; page <= catalogue.pageCount(site) && page <= 99; ++page)
+            for (int page = 1; page <= catalogue.pageCount(site); ++page)
                 if (catalogue.pageEntry(site, page).caption == caption)
                     found.append(site * 100 + page);
         }

@@ -11,7 +11,6 @@
 #include "output/ListExport.h"
 #include "output/PacScript.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,10 +75,16 @@ int exportList(const CliRequest &request, int pageId, Console &console)
     QByteArray bytes;
     if (request.working) {
         const CheckResultTable results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
-        const QStringList working = results.workingFastestFirst(table.proxies());
-        if (!working.isEmpty())
-            bytes = request.pac ? PacScript::fileBytes(results.workingFastestFirstKinds(table.proxies()))
-                                : ListExport::fileBytes(working);
+        const QStringList proxies = table.proxies();
+        if (request.pac) {
+            const ProxyList working = results.workingFastestFirstKinds(proxies);
+            if (!working.isEmpty())
+                bytes = PacScript::fileBytes(working);
+        } else {
+            const QStringList working = results.workingFastestFirst(proxies);
+            if (!working.isEmpty())
+                bytes = ListExport::fileBytes(working);
+        }
     } else if (table.hasList()) {
         bytes = request.pac ? PacScript::fileBytes(table.proxyRows()) : ListExport::fileBytes(table.proxies());
     }
@@ -92,7 +97,7 @@ int exportList(const CliRequest &request, int pageId, Console &console)
         return ExitSuccess;
     }
     TextFile::writeBytes(request.outputFile, bytes);
-    console.note(Messages::written(QFileInfo(request.outputFile).absoluteFilePath()));
+    console.note(Messages::written(request.outputFile));
     return ExitSuccess;
 }
 

@@ -6,7 +6,6 @@
 #include "common/Messages.h"
 #include "download/RefreshReport.h"
 
-#include <algorithm>
 
 UpdateCommand::UpdateCommand(const Splitter &splitter, const DownloadSettings &settings, Console &console,
                              QObject *parent)
@@ -24,27 +23,18 @@ void UpdateCommand::startAll()
 {
     m_all = true;
     const Catalogue catalogue;
-    // Only for the bar; the job reads each count strictly.
-    for (int s = 0; s < catalogue.updateSiteCount(); ++s)
-        m_total += std::max(0, catalogue.pageCountOrZero(s));
+    m_total = catalogue.updatePageTotal();
     m_job.startAll(catalogue, m_settings);
 }
 
 void UpdateCommand::startPages(const QList<int> &pageIds)
 {
-    m_pages = pageIds;
     m_total = int(pageIds.size());
-    startNext();
-}
-
-void UpdateCommand::startNext()
-{
-    m_job.startPage(m_pages.takeFirst(), Catalogue(), m_settings);
+    m_job.startPages(pageIds, Catalogue(), m_settings);
 }
 
 void UpdateCommand::stop()
 {
-    m_pages.clear();
     m_job.cancel();
 }
 
@@ -80,8 +70,6 @@ void UpdateCommand::jobFinished(const RefreshEnd &end)
         emit finished(ExitFailed);
         return;
     }
-    if (!m_all && !end.error && !m_pages.isEmpty())
-        return startNext();
     if (m_all) {
         const QString headline = RefreshReport::headline(end.error.has_value(), m_failures);
         if (!m_problems.isEmpty())

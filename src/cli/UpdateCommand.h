@@ -31,7 +31,6 @@ signals:
     void finished(int exitStatus);
 
 private:
-    void startNext();
     void pageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages);
     void jobFinished(const RefreshEnd &end);
     void showProgress();
@@ -40,7 +39,6 @@ private:
     DownloadSettings m_settings;
     Console &m_console;
     bool m_all = false;
-    QList<int> m_pages;        // single pages still to do
     int m_total = 0;
     int m_done = 0;
     int m_failures = 0;        // pages that failed, as the window counts them

@@ -90,10 +90,16 @@ QString RefreshJob::splittingText()
 
 void RefreshJob::startPage(int pageId, const Catalogue &catalogue, const DownloadSettings &settings)
 {
+    startPages({pageId}, catalogue, settings);
+}
+
+void RefreshJob::startPages(const QList<int> &pageIds, const Catalogue &catalogue, const DownloadSettings &settings)
+{
     if (m_running)
         return;
     std::vector<std::unique_ptr<Page>> pages;
-    pages.push_back(pageOf(pageId, catalogue));
+    for (int pageId : pageIds)
+        pages.push_back(pageOf(pageId, catalogue));
     start(std::move(pages), std::nullopt, settings);
 }
 

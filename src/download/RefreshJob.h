@@ -53,6 +53,8 @@ public:
 
     // One page. Ignored while the job runs.
     void startPage(int pageId, const Catalogue &catalogue, const DownloadSettings &settings);
+    // These pages in this order.
+    void startPages(const QList<int> &pageIds, const Catalogue &catalogue, const DownloadSettings &settings);
     // Every page of the first Catalogue::updateSiteCount() sources, source by
     // source; a count that is not an integer ends the job where it is read.
     // Ignored while the job runs.

@@ -106,12 +106,7 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
         m_entryRow.push_back(r);
     }
     m_runResults.reserve(std::max(m_runResults.size(), m_entries.size()));
-    CheckSettings s;
-    s.concurrency = settings.checkConcurrency;
-    s.connectTimeoutMs = settings.checkConnectMs;
-    s.totalTimeoutMs = settings.checkTotalMs;
-    s.judgeUrl = settings.judgeUrl;
-    if (!m_run.start(m_entries, s)) {
+    if (!m_run.start(m_entries, CheckSettings::of(settings))) {
         message = Messages::judgeNotHttp(m_run.error());
         m_runPage = -1;
         m_shownSaved = std::exchange(m_runResults, CheckResultTable());

@@ -176,11 +176,7 @@ void TForm1::ipAllUpdClick()
     if (refreshing())
         return;
     const Catalogue catalogue;
-    const int sites = catalogue.updateSiteCount();
-    // Only for the progress bar; the job reads each count strictly.
-    int total = 0;
-    for (int s = 0; s < sites; ++s)
-        total += std::max(0, catalogue.pageCountOrZero(s));
+    const int total = catalogue.updatePageTotal();
     // A section between the two panels while the update runs: it takes its
     // room from panel 0, and panel 1 keeps its width and the local address.
     SBPanel1->setMinimumWidth(SBPanel1->width());
