@@ -11,9 +11,11 @@
 namespace Fonts {
 
 namespace {
-std::thread &preparation()
+// Joined at the latest when the program ends, also after a start that
+// failed before the window wanted its fonts.
+std::jthread &preparation()
 {
-    static std::thread thread;
+    static std::jthread thread;
     return thread;
 }
 }
@@ -21,7 +23,7 @@ std::thread &preparation()
 void prepareInBackground()
 {
 #ifndef Q_OS_WIN
-    preparation() = std::thread([] { FcInit(); });
+    preparation() = std::jthread([] { FcInit(); });
 #endif
 }
 

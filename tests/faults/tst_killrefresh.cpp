@@ -57,6 +57,7 @@ class TestKillRefresh : public QObject {
 private slots:
     void initTestCase();
     void killedWhilePartDownloads();
+    void failedStartEndsWithItsMessage();
     void cleanup();
 
 private:
@@ -134,4 +135,24 @@ void TestKillRefresh::killedWhilePartDownloads()
 }
 
 QTEST_GUILESS_MAIN(TestKillRefresh)
+// A start that cannot go on says why and ends with status 1, not a crash.
+void TestKillRefresh::failedStartEndsWithItsMessage()
+{
+    QFile blocker(m_dir.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(env);
+    m_program.start(QStringLiteral(VELVARO_EXECUTABLE),
+                    {QStringLiteral("--data"), blocker.fileName() + QStringLiteral("/data")});
+    QVERIFY(m_program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(QStringLiteral("Velvaro Ver 1.1.4")), 20000);
+    QTest::qWait(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(m_program.waitForFinished(10000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+}
+
 #include "tst_killrefresh.moc"
