@@ -10,15 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-QString msText(int ms)
-{
-    return ms < 0 ? QString() : QString::number(ms);
-}
-
-}
-
 CheckCommand::CheckCommand(Console &console, bool json, QObject *parent)
     : QObject(parent), m_console(console), m_json(json)
 {
@@ -120,10 +111,7 @@ void CheckCommand::printResults()
         const CheckResult *r = m_results.find(proxy);
         if (!r)
             continue;
-        text += QStringList{proxy, protocolName(r->protocol), msText(r->connectMs), msText(r->totalMs),
-                            anonymityWord(r->anonymity), r->exitAddress, statusWord(r->status)}
-                    .join(u'\t')
-                + u'\n';
+        text += proxy + u'\t' + resultCells(*r).join(u'\t') + u'\n';
     }
     m_console.out(text);
 }

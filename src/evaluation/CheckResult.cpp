@@ -64,3 +64,14 @@ std::optional<Anonymity> anonymityFromWord(QStringView word)
     }
     return std::nullopt;
 }
+
+QString msText(int ms)
+{
+    return ms < 0 ? QString() : QString::number(ms);
+}
+
+QStringList resultCells(const CheckResult &r)
+{
+    return {protocolName(r.protocol), msText(r.connectMs), msText(r.totalMs),
+            anonymityWord(r.anonymity), r.exitAddress, statusWord(r.status)};
+}

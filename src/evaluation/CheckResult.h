@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,5 +49,11 @@ struct CheckResult {
 
     bool working() const { return status == CheckStatus::Working; }
 };
+
+// A time as a cell: empty when it was not measured.
+QString msText(int ms);
+// The result's cells as the list shows them, in the order of the check's
+// columns (Messages::checkHeadings).
+QStringList resultCells(const CheckResult &r);
 
 Q_DECLARE_METATYPE(CheckResult)

@@ -11,11 +11,6 @@ namespace {
 
 const QString kHeading = QStringLiteral("proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit");
 
-QString msText(int ms)
-{
-    return ms < 0 ? QString() : QString::number(ms);
-}
-
 int msOf(QStringView text)
 {
     bool ok = false;

@@ -20,11 +20,6 @@ namespace {
 
 enum Extra { ProtocolCol, ConnectCol, TotalCol, AnonymityCol, ExitCol, StatusCol, ExtraCount };
 
-QString msText(int ms)
-{
-    return ms < 0 ? QString() : QString::number(ms);
-}
-
 const QString &workingWord()
 {
     static const QString word = statusWord(CheckStatus::Working);
@@ -279,13 +274,9 @@ void ListCheck::writeRow(int row, const CheckResult *r)
     const int c = m_baseCols;
     if (row <= 0 || m_grid->ColCount() < c + ExtraCount)
         return;
-    // The last column first: the row grows once.
-    m_grid->setCells(c + StatusCol, row, r ? statusWord(r->status) : QString());
-    m_grid->setCells(c + ExitCol, row, r ? r->exitAddress : QString());
-    m_grid->setCells(c + AnonymityCol, row, r ? anonymityWord(r->anonymity) : QString());
-    m_grid->setCells(c + TotalCol, row, r ? msText(r->totalMs) : QString());
-    m_grid->setCells(c + ConnectCol, row, r ? msText(r->connectMs) : QString());
-    m_grid->setCells(c + ProtocolCol, row, r ? protocolName(r->protocol) : QString());
+    const QStringList cells = r ? resultCells(*r) : QStringList(ExtraCount);
+    for (int i = 0; i < ExtraCount; ++i)
+        m_grid->setCells(c + i, row, cells.at(i));
 }
 
 void ListCheck::applyFilter()
