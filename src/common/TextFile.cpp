@@ -141,9 +141,9 @@ QString joinLines(const QStringList &lines)
     return out;
 }
 
-void writeRawLines(const QString &path, const QList<QByteArray> &lines, Sync sync)
+void writeRawLines(const QString &path, const QList<QByteArray> &lines)
 {
-    writeBytes(path, joinRawLines(lines), sync);
+    writeBytes(path, joinRawLines(lines));
 }
 
 void writeLines(const QString &path, const QStringList &lines)

@@ -28,7 +28,7 @@ enum class Sync {
 // Writes the file whole under a temporary name and renames it into place.
 // Throws AppError::cannotWrite on failure; the old file then stays.
 void writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::ToDisk);
-void writeRawLines(const QString &path, const QList<QByteArray> &lines, Sync sync = Sync::ToDisk);
+void writeRawLines(const QString &path, const QList<QByteArray> &lines);
 void writeLines(const QString &path, const QStringList &lines);
 
 // Every line followed by CR LF, the last one included.

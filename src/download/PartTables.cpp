@@ -1,6 +1,7 @@
 #include "download/PartTables.h"
 
 #include "common/AppError.h"
+#include "catalogue/CacheTable.h"
 #include "catalogue/PageId.h"
 #include "common/TextFile.h"
 
@@ -94,7 +95,9 @@ bool PartTables::merge()
         restore();
         return false;
     }
-    TextFile::writeRawLines(PageId::cacheFile(m_pageId), merged, TextFile::Sync::No);
+    const QString table = PageId::cacheFile(m_pageId);
+    if (!CacheTable::write(table, TextFile::joinRawLines(merged)))
+        throw AppError::cannotWrite(table);
     m_done = true;
     // The earlier table goes first: a table aside always means a refresh
     // that did not end (see recover()).

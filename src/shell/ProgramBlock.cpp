@@ -5,10 +5,7 @@
 #include "common/Messages.h"
 #include "common/Version.h"
 #include "shell/Fonts.h"
-#include "shell/untAbout.h"
-#include "shell/untMail.h"
 #include "shell/untMain.h"
-#include "shell/untStatus.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

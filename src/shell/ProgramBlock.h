@@ -6,10 +6,7 @@
 
 #include <memory>
 
-class TAboutBox;
 class TForm1;
-class TfmMail;
-class TfmStatus;
 
 // Loads the splitter and creates the main window; the main window makes the
 // settings dialog, the mail dialog and the about box when they are first
