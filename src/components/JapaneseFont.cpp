@@ -1,6 +1,7 @@
 #include "components/JapaneseFont.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 QStringList japaneseFamilies(const QString &family)
 {
@@ -23,23 +24,27 @@ QStringList japaneseFamilies(const QString &family)
 
 QFont japaneseFont(const QString &family, int pixelSize)
 {
-    // A Windows face that is not installed is looked up through its
-    // substitutes, which spares the font database a fall-back search.
-    static QStringList substituted;
-    if (!substituted.contains(family)) {
-        substituted << family;
-        const QStringList families = japaneseFamilies(family);
-        QFont::insertSubstitutions(family, families.mid(1));
+    // Per Windows face, once: the faces that stand in for it and are
+    // installed (the font database searches every installed font for a
+    // family it does not have). With none installed, the face is looked up
+    // through its substitutes, which spares the database a fall-back search.
+    static QHash<QString, QStringList> standIns;
+    auto known = standIns.constFind(family);
+    if (known == standIns.constEnd()) {
+        const QStringList all = japaneseFamilies(family);
+        static const QStringList installed = QFontDatabase::families();
+        QStringList families;
+        for (const QString &f : all)
+            if (installed.contains(f, Qt::CaseInsensitive))
+                families << f;
+        if (families.isEmpty()) {
+            QFont::insertSubstitutions(family, all.mid(1));
+            families = all;
+        }
+        known = standIns.insert(family, families);
     }
-    // Faces that are not installed are left out: the font database searches
-    // every installed font for a family it does not have.
-    static const QStringList installed = QFontDatabase::families();
-    QStringList families;
-    for (const QString &f : japaneseFamilies(family))
-        if (installed.contains(f, Qt::CaseInsensitive))
-            families << f;
     QFont font;
-    font.setFamilies(families.isEmpty() ? japaneseFamilies(family) : families);
+    font.setFamilies(*known);
     font.setPixelSize(pixelSize);
 #ifndef Q_OS_WIN
     // Away from Windows the named face is practically never installed, and
