@@ -1,5 +1,8 @@
 // Showing a cached table of many rows against only reading, decoding and
-// splitting the same file into fields. With a cell size, rows 1 and 2 get one
+// splitting the same file into fields. A show is timed from the click until
+// the title gives the row count and the grid is painted, and so is the
+// longest time the window's thread was busy in one go meanwhile (the click
+// itself, one turn of the event loop, or the painting), the worst of the runs. With a cell size, rows 1 and 2 get one
 // cell of that many bytes each (host and anonymity column). "countries"
 // shows it with the column 国 from the country table built beside the
 // program (bin/geoip/country.dat); "filter" then times choosing the largest
@@ -79,12 +82,16 @@ int main(int argc, char **argv)
     form->show();
     app.processEvents();
 
+    auto *title = form->findChild<QLabel *>(QStringLiteral("lblTitle"));
+    const auto shown = [title] { return title->text().endsWith(QStringLiteral(" 件")); };
     if (mode == QLatin1String("filter")) {
         emit pages->itemClicked(pages->item(0));
-        app.processEvents();
+        while (!shown())
+            app.processEvents();
     }
     const int runs = 5;
     qint64 best = -1;
+    qint64 busiest = -1;   // the longest stretch of the window's thread in any run
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -92,6 +99,7 @@ int main(int argc, char **argv)
             const CacheTable table = CacheTable::read(QStringLiteral("cache/0001.tmp"));
             if (table.lineCount() != rows + 2)
                 return 1;
+
         } else if (mode == QLatin1String("filter")) {
             auto *combo = form->findChild<QComboBox *>(QStringLiteral("cbCountry"));
             if (!combo || combo->count() < 3)
@@ -101,16 +109,31 @@ int main(int argc, char **argv)
             emit combo->activated(combo->currentIndex());
             app.processEvents();
         } else {
-            // A click on the page shows its table.
+            // A click on the page shows its table; the window may show it
+            // later, from the event loop.
+            QElapsedTimer stretch;
+            stretch.start();
             emit pages->itemClicked(pages->item(0));
-            app.processEvents();
+            qint64 longest = stretch.elapsed();
+            while (!shown()) {
+                if (t.elapsed() > 60000)
+                    return 1;
+                stretch.restart();
+                app.processEvents();
+                longest = qMax(longest, stretch.elapsed());
+            }
+            stretch.restart();
             grid->viewport()->repaint();
+            longest = qMax(longest, stretch.elapsed());
             if (grid->RowCount() != rows + 1 || (countries && grid->ColCount() != 4))
                 return 1;
-        }
-        const qint64 ms = t.elapsed();
+            busiest = qMax(busiest, longest);
+        }        const qint64 ms = t.elapsed();
         best = best < 0 ? ms : qMin(best, ms);
     }
-    std::printf("%s %d rows: best of %d runs %lld ms\n", qPrintable(mode), rows, runs, static_cast<long long>(best));
+    std::printf("%s %d rows: best of %d runs %lld ms", qPrintable(mode), rows, runs, static_cast<long long>(best));
+    if (busiest >= 0)
+        std::printf(", window's thread busy at most %lld ms in one go", static_cast<long long>(busiest));
+    std::printf("\n");
     return 0;
 }

@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# Runs the main-window benchmarks side by side. Usage: bench/mainwindow/run.sh [build dir]
+# Runs the main-window benchmarks. Usage: bench/mainwindow/run.sh [build dir [earlier build dir]]
+# With an earlier build (e.g. of main, with this benchmark's source), each
+# figure is given for both, one line after the other.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
+builds=("$(cd "${1:-$here/build}" && pwd)")
+[ $# -ge 2 ] && builds+=("$(cd "$2" && pwd)")
 source "$here/scripts/deps.sh"
 velvaro_install time
-cmake --build "$build" --target bench_showtable splits >/dev/null
-[ -f "$build/geoip-package/usr/share/tor/geoip" ] && cmake --build "$build" --target geoip_table >/dev/null
-bin="$build/bin"
-lib="$bin/libsplits.so"
+for build in "${builds[@]}"; do
+  cmake --build "$build" --target bench_showtable splits >/dev/null
+  [ -f "$build/geoip-package/usr/share/tor/geoip" ] && cmake --build "$build" --target geoip_table >/dev/null
+done
 export QT_QPA_PLATFORM=offscreen
 
+# Runs one benchmark on every build, naming the build when there are two.
+bench() {
+  for build in "${builds[@]}"; do
+    local name=""
+    [ ${#builds[@]} -gt 1 ] && name="$(basename "$build"): "
+    printf '%s' "$name"
+    "$build/bin/bench_showtable" "$build/bin/libsplits.so" "$@" 2>/dev/null || echo "$* failed"
+  done
+}
+
 echo "== cached table of 100,000 rows"
-"$bin/bench_showtable" "$lib" read
-"$bin/bench_showtable" "$lib" show
-if [ -f "$bin/geoip/country.dat" ]; then
-  "$bin/bench_showtable" "$lib" countries
-  "$bin/bench_showtable" "$lib" filter
+bench read
+bench show
+if [ -f "${builds[0]}/bin/geoip/country.dat" ]; then
+  bench countries
+  bench filter
 fi
-/usr/bin/time -f "show: peak memory %M KB" "$bin/bench_showtable" "$lib" show >/dev/null
+for build in "${builds[@]}"; do
+  /usr/bin/time -f "$(basename "$build") show: peak memory %M KB" \
+    "$build/bin/bench_showtable" "$build/bin/libsplits.so" show >/dev/null 2>/tmp/bench-time.$$ || true
+  tail -1 /tmp/bench-time.$$
+done
+rm -f /tmp/bench-time.$$
 
 echo "== cached table of 100 rows, two of them holding a 10 MB cell"
-"$bin/bench_showtable" "$lib" read 100 10000000
-"$bin/bench_showtable" "$lib" show 100 10000000
+bench read 100 10000000
+bench show 100 10000000
 
 # Start-up to the first painted window: bench/startup/run.sh.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // A page's cached list: a line of TAB-separated headings, one row a line,
 // and a closing empty line. Lines are kept as their TAB-separated fields.
 class CacheTable {
@@ -23,6 +25,8 @@ public:
     const QStringList &fields(qsizetype line) const { return m_lines.at(line); }
     qsizetype fieldCount(qsizetype line) const { return m_lines.at(line).size(); }
     QString field(qsizetype line, qsizetype column) const { return m_lines.at(line).value(column); }
+    // The line's fields, moved out: the line reads as empty afterwards.
+    QStringList takeFields(qsizetype line) { return std::exchange(m_lines[line], {}); }
 
 private:
     QList<QStringList> m_lines;

@@ -87,6 +87,16 @@ void TStringGridEx::setRowCount(int count)
 
 void TStringGridEx::clearCells() { m_model->clearCells(); }
 
+std::vector<QList<QString>> TStringGridEx::replaceCells(std::vector<QList<QString>> rows, int cols)
+{
+    if (rows.empty())
+        rows.resize(1);
+    std::vector<QList<QString>> old = m_model->replaceCells(std::move(rows), qMax(1, cols));
+    updateHeadingRow();
+    ensureCurrentCell();
+    return old;
+}
+
 void TStringGridEx::setRowShown(int row, bool shown)
 {
     if (row < 0 || row >= RowCount() || row == m_hiddenRow || isRowHidden(row) == !shown)

@@ -34,6 +34,9 @@ public:
     void setRowCount(int count);
     // Empties every cell, keeping the counts.
     void clearCells();
+    // All rows and the column count at once (at least one of each); the
+    // rows the grid held come back, to be freed where the caller likes.
+    std::vector<QList<QString>> replaceCells(std::vector<QList<QString>> rows, int cols);
     // Shows or hides a body row; the heading row stays as the fixed rows
     // make it.
     void setRowShown(int row, bool shown);

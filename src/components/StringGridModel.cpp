@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 StringGridModel::StringGridModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -145,6 +147,41 @@ void StringGridModel::clearCells()
     for (QList<QString> &cells : m_cells)
         cells.clear();
     markChanged();
+}
+
+std::vector<QList<QString>> StringGridModel::replaceCells(std::vector<QList<QString>> rows, int cols)
+{
+    cols = qMax(0, cols);
+    for (QList<QString> &cells : rows) {
+        if (cells.size() > cols)
+            cells.resize(cols);
+    }
+    const int count = int(rows.size());
+    std::vector<QList<QString>> old;
+    if (count > m_rows) {
+        beginInsertRows({}, m_rows, count - 1);
+        old = std::exchange(m_cells, std::move(rows));
+        m_rows = count;
+        endInsertRows();
+    } else if (count < m_rows) {
+        beginRemoveRows({}, count, m_rows - 1);
+        old = std::exchange(m_cells, std::move(rows));
+        m_rows = count;
+        endRemoveRows();
+    } else {
+        old = std::exchange(m_cells, std::move(rows));
+    }
+    if (cols > m_cols) {
+        beginInsertColumns({}, m_cols, cols - 1);
+        m_cols = cols;
+        endInsertColumns();
+    } else if (cols < m_cols) {
+        beginRemoveColumns({}, cols, m_cols - 1);
+        m_cols = cols;
+        endRemoveColumns();
+    }
+    markChanged();
+    return old;
 }
 
 void StringGridModel::markChanged()

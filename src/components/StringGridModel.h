@@ -33,6 +33,9 @@ public:
     void reorderRows(int first, const std::vector<int> &order);
     void setColumnCount(int cols);
     void clearCells();
+    // Takes all rows at once, each cut to cols cells, and hands back the
+    // rows it held: a large grid is freed wherever the caller likes.
+    std::vector<QList<QString>> replaceCells(std::vector<QList<QString>> rows, int cols);
     // The hint (tool tip) of a cell, asked for when it is shown.
     using HintSource = std::function<QString(int col, int row)>;
     void setHintSource(HintSource source) { m_hints = std::move(source); }

@@ -103,7 +103,7 @@ void TForm1::buildControls()
     SG->setFontColor(kSilver);
     SG->setColHeader(QStringLiteral("Rank^Host^anonymity^"));
     SG->setColAlignment(QStringLiteral("1"));
-    SG->setColWidths(0, 36);
+    SG->setColWidths(0, kRankColumnWidth);
     SG->setColWidths(1, 242);
     SG->setColWidths(2, 129);
     SG->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "common/Numbers.h"
 #include "catalogue/PageId.h"
+#include "catalogue/PageRows.h"
 #include "shell/PageListView.h"
 #include "components/StringGridEx.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include <memory>
 #include <optional>
 
 void TForm1::cbSiteChange()
@@ -49,10 +51,11 @@ void TForm1::lvItemClick()
     if (id < 0)
         return;
     lblTitle->setText(selected.first()->text());
-    OpenPage(id);
     m_settings.pagePos = index;
-    if (SG->RowCount() > 2)
-        SG->setRow(1);
+    OpenPage(id, [this] {
+        if (SG->RowCount() > 2)
+            SG->setRow(1);
+    });
 }
 
 void TForm1::lvItemChanging(bool &AllowChange)
@@ -62,33 +65,97 @@ void TForm1::lvItemChanging(bool &AllowChange)
         AllowChange = false;
 }
 
-void TForm1::OpenPage(int PageId)
+void TForm1::OpenPage(int PageId, std::function<void()> then)
 {
     if (QFile::exists(PageId::cacheFile(PageId)))
-        return ShowCachedList(PageId);
+        return ShowCachedList(PageId, std::move(then));
+    // The last page asked for is the one shown, not one still being read.
+    dropPageInReading();
+    const auto done = [&then] {
+        if (then)
+            then();
+    };
     // A refresh already runs: fetching now would share its files.
     if (refreshing())
-        return;
+        return done();
     if (!Prompts::confirm(this, Messages::notFetchedYet)) {
         Prompts::information(this, Messages::notShown);
-        return;
+        return done();
     }
     // The table shows when the page is done.
     startPageRefresh(RefreshOrigin::OpenPage, PageId);
+    done();
 }
 
-void TForm1::ShowCachedList(int PageId)
+// What the reading thread found for a page.
+struct CachedPage {
+    bool exists = false;
+    std::optional<AppError> error;   // the file is there but cannot be read
+    PageRows rows;
+};
+
+void TForm1::ShowCachedList(int PageId, std::function<void()> then)
 {
-    const QString path = PageId::cacheFile(PageId);
-    if (!QFile::exists(path)) {
+    const int ticket = ++m_tableTicket;
+    m_pageInReading = PageId;
+    // The grid is not yet the page's: checking it would check the page before.
+    updateCheckActions();
+    auto page = std::make_shared<CachedPage>();
+    m_tableReader.run(
+        [page, path = PageId::cacheFile(PageId)] {
+            page->exists = QFile::exists(path);
+            if (!page->exists)
+                return 0;
+            try {
+                page->rows = PageRows::of(CacheTable::read(path));
+            } catch (const AppError &e) {
+                page->error = e;
+            }
+            return 0;
+        },
+        [this, page, ticket, PageId, then = std::move(then)](int) {
+            if (ticket != m_tableTicket)
+                return dispose(page->rows.takeRows());
+            m_pageInReading = -1;
+            guard([&] {
+                showCachedPage(PageId, *page);
+                if (then)
+                    then();
+            });
+            updateCheckActions();
+            emit pageShown(PageId);
+        });
+}
+
+void TForm1::dropPageInReading()
+{
+    if (m_pageInReading < 0)
+        return;
+    ++m_tableTicket;
+    m_pageInReading = -1;
+    updateCheckActions();
+}
+
+void TForm1::dispose(std::vector<QList<QString>> rows)
+{
+    if (rows.empty())
+        return;
+    auto held = std::make_shared<std::vector<QList<QString>>>(std::move(rows));
+    m_tableReader.run([held] { held->clear(); return 0; }, [](int) {});
+}
+
+void TForm1::showCachedPage(int PageId, CachedPage &page)
+{
+    if (page.error)
+        throw *page.error;
+    if (!page.exists) {
         Prompts::information(this, Messages::noCache);
     } else {
-        const CacheTable table = CacheTable::read(path);
-        if (table.lineCount() < 2) {
+        if (page.rows.lineCount() < 2) {
             Prompts::information(this, Messages::noCache);
             return;
         }
-        fillGrid(table, PageId);
+        fillGrid(page.rows, PageId);
         pnlCheck->showResults(PageId);
         updateCheckActions();
     }
@@ -96,59 +163,44 @@ void TForm1::ShowCachedList(int PageId)
                       + QStringLiteral(" 件"));
 }
 
-void TForm1::fillGrid(const CacheTable &table, int PageId)
+void TForm1::fillGrid(PageRows &rows, int PageId)
 {
-    const int lines = int(table.lineCount());
-    const QStringList headings = table.fields(0);
-    const int columns = int(headings.size());
-    // Ranks are converted before anything is shown: a bad one stops the display.
-    QList<QString> ranks(lines);
-    std::optional<AppError> bad;
-    int filled = lines;
-    for (int r = 1; r < lines; ++r) {
-        if (table.isEmptyLine(r))
-            continue;
-        const QString first = table.field(r, 0);
-        int rank = 0;
-        try {
-            rank = strToInt(first);
-        } catch (const AppError &e) {
-            bad = e;
-            filled = r;
-            break;
-        }
-        ranks[r] = QString::number(rank).rightJustified(5, u' ');
+    if (rows.badRank()) {
+        // The display stops at the bad rank: the rows before it show in the
+        // grid as it was, its counts kept.
+        std::vector<QList<QString>> shown = rows.takeRows();
+        shown.resize(size_t(SG->RowCount()));
+        dispose(SG->replaceCells(std::move(shown), SG->ColCount()));
+        throw *rows.badRank();
     }
-
-    // Empty the grid first, so no cell of an earlier table lingers.
-    SG->clearCells();
-    if (!bad) {
-        SG->setRowCount(lines - 1);
-        SG->setColCount(columns);
-        m_countryCol = -1;
-    }
-    const int rows = SG->RowCount();
-    const int cols = SG->ColCount();
-    for (int r = 0; r < filled && r < rows; ++r) {
-        if (table.isEmptyLine(r))
-            continue;
-        const int n = qMin(int(table.fieldCount(r)), cols);
-        for (int c = 0; c < n; ++c)
-            SG->setCells(c, r, r > 0 && c == 0 ? ranks[r] : table.field(r, c));
-    }
-    if (bad)
-        throw *bad;
+    // No cell of an earlier table lingers: the rows are replaced whole.
+    dispose(SG->replaceCells(rows.takeRows(), rows.columnCount()));
+    m_countryCol = -1;
 
     showCountries();
-    fitColumns(PageId);
+    fitColumns(rows, PageId);
     if (SG->RowCount() > 2)
         SG->setFixedRows(1);
 }
 
-void TForm1::fitColumns(int PageId)
+void TForm1::fitColumns(const PageRows &rows, int PageId)
 {
+    // The ranks fit their column. Each text with its digits at their widest
+    // is as wide as any rank of its shape: the font's digits share one width,
+    // and where they did not this would still be the widest.
+    QChar widestDigit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (SG->TextWidth(QString(QChar(d))) > SG->TextWidth(QString(widestDigit)))
+            widestDigit = QChar(d);
+    }
+    int rankWidth = 0;
+    for (QString shape : rows.rankShapes())
+        rankWidth = qMax(rankWidth, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
+    SG->setColWidths(0, qMax(kRankColumnWidth, rankWidth));
+
     // The widths of the table's own columns fill the grid less the column
-    // "国", which fits two letters and its heading.
+    // "国", which fits two letters and its heading. Each text is measured
+    // once however many rows hold it.
     int G = SG->width();
     int cols = SG->ColCount();
     if (m_countryCol >= 0) {
@@ -157,22 +209,21 @@ void TForm1::fitColumns(int PageId)
         G -= w + 1;
         cols = m_countryCol;
     }
-    const int rows = SG->RowCount();
+    const auto widest = [&](int c, int from) {
+        int w = from;
+        for (const QString &text : rows.distinctTexts(c))
+            w = qMax(w, SG->TextWidth(text) + 4);
+        return w;
+    };
     if (cols == 2) {
         SG->setColWidths(1, G - SG->ColWidths(0) - 22);
     } else if (cols == 3) {
-        int w = SG->TextWidth(SG->Cells(2, 0)) + 4;
-        for (int r = 1; r < rows; ++r)
-            w = qMax(w, SG->TextWidth(SG->Cells(2, r)) + 4);
+        const int w = widest(2, SG->TextWidth(SG->Cells(2, 0)) + 4);
         SG->setColWidths(2, w);
         SG->setColWidths(1, G - SG->ColWidths(0) - w - 23);
     } else {
-        for (int c = 2; c < cols; ++c) {
-            int w = SG->ColWidths(c);
-            for (int r = 1; r < rows; ++r)
-                w = qMax(w, SG->TextWidth(SG->Cells(c, r)) + 4);
-            SG->setColWidths(c, w);
-        }
+        for (int c = 2; c < cols; ++c)
+            SG->setColWidths(c, widest(c, SG->ColWidths(c)));
     }
     if (PageId == 103) {
         SG->setColWidths(1, SG->TextWidth(QStringLiteral("anonymous")) + 4);

@@ -71,6 +71,11 @@ bool TForm1::refreshing() const
 void TForm1::startPageRefresh(RefreshOrigin origin, int pageId)
 {
     m_refreshOrigin = origin;
+    // The refresh may set the table aside while it runs, and shows the page
+    // when it is done: a reading of the page's table started just before is
+    // not wanted.
+    if (m_pageInReading == pageId)
+        dropPageInReading();
     m_refreshJob->startPage(pageId, Catalogue(), downloadSettings());
     showRefreshRunning(true);
 }
@@ -104,9 +109,10 @@ void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStri
         ShowCachedList(pageId);
         break;
     case RefreshOrigin::OpenPage:
-        ShowCachedList(pageId);
-        if (SG->RowCount() > 2)
-            SG->setRow(1);
+        ShowCachedList(pageId, [this] {
+            if (SG->RowCount() > 2)
+                SG->setRow(1);
+        });
         break;
     case RefreshOrigin::AllPages:
         if (outcome == RefreshOutcome::Failed)

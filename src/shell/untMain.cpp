@@ -188,7 +188,8 @@ void TForm1::FormResize()
     if (selected.isEmpty())
         return;
     const int id = PageId::of(cbSite->currentIndex(), lvItem->row(selected.first()));
-    if (id < 0)
+    // A table still being read is fitted to the new size when it comes.
+    if (id < 0 || id == m_pageInReading)
         return;
     lblTitle->setText(selected.first()->text());
     ShowCachedList(id);

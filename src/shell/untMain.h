@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/BackgroundQueue.h"
 #include "download/RefreshJob.h"
 #include "shell/Prompts.h"
 #include "geo/CountryColumn.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -25,7 +27,8 @@ class QStatusBar;
 class QToolButton;
 class PageListView;
 class Panel;
-class CacheTable;
+class PageRows;
+struct CachedPage;
 class Splitter;
 class TAboutBox;
 class TImagePanel;
@@ -51,11 +54,19 @@ public:
 
     // The settings as they stand; written to config.ini on closing.
     const AppSettings &settings() const { return m_settings; }
+    // Whether a page's cached table is being read, to be shown when it is.
+    bool readingPage() const { return m_pageInReading >= 0; }
 
     // The data rows the country filter keeps: the commands that work on the
     // whole list take only these. The predicate holds the filter as it is
     // now and reads the grid when asked, so it follows rows that are sorted.
     std::function<bool(int row)> rowsInView() const;
+
+signals:
+    // Showing a page's cached table has ended: the table is in the grid, or
+    // the messages that said why not have been given. The table is read away
+    // from the window's thread, so this comes after the command that asked.
+    void pageShown(int pageId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -155,8 +166,10 @@ private:
     void cbSiteChange();
     void lvItemClick();
     void lvItemChanging(bool &AllowChange);
-    void OpenPage(int PageId);
-    void ShowCachedList(int PageId);
+    // then runs once the page is dealt with, unless an error ended it or a
+    // later page replaced it.
+    void OpenPage(int PageId, std::function<void()> then = {});
+    void ShowCachedList(int PageId, std::function<void()> then = {});
     void SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
     // Countries of the listed proxies and the country filter (MainCountry.cpp).
@@ -205,8 +218,13 @@ private:
     void loadPageIcons();
     void showPageIcons();
     void writeLegend();
-    void fillGrid(const CacheTable &table, int PageId);
-    void fitColumns(int PageId);
+    void showCachedPage(int PageId, CachedPage &page);
+    void fillGrid(PageRows &rows, int PageId);
+    void fitColumns(const PageRows &rows, int PageId);
+    // Forgets the page being read: its table will not be shown.
+    void dropPageInReading();
+    // Frees a grid's worth of rows away from the window's thread.
+    void dispose(std::vector<QList<QString>> rows);
     void buildCountryFilter();
     void showCountries();
     void showCountryRows();
@@ -242,6 +260,8 @@ private:
     CountryFilter m_countryFilter;
     QList<std::optional<CountryCode>> m_countryChoices;
     int m_countryCol = -1;
+    // The rank column's width as designed; it grows for ranks that need more.
+    static constexpr int kRankColumnWidth = 36;
     QLabel *lblCountry = nullptr;
     QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;
@@ -264,6 +284,11 @@ private:
     ResponseTime *measurement();
     ResponseTime *m_measurement = nullptr;
     QRect m_outer;
+    // Cached tables are read here, one after the other; each request takes
+    // a ticket and only the latest one is shown. The page being read, or -1.
+    BackgroundQueue m_tableReader;
+    int m_tableTicket = 0;
+    int m_pageInReading = -1;
 };
 
 #include "shell/Guard.h"

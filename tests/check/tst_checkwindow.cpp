@@ -10,6 +10,7 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "shell/untMain.h"
+#include "support/Drive.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -79,7 +80,9 @@ void TestCheckWindow::openPage()
     PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
     QListWidgetItem *item = list->item(0);
     QVERIFY(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    }));
 }
 
 void TestCheckWindow::waitForEnd()

@@ -87,7 +87,7 @@ void TestCliExports::initTestCase()
     // Open the page as a person does: a click on its icon.
     auto *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
     QVERIFY(list && list->item(0));
-    Drive::clickItem(list, 0);
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [list] { Drive::clickItem(list, 0); }));
 }
 
 void TestCliExports::cleanupTestCase()

@@ -12,6 +12,7 @@
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "shell/untMain.h"
+#include "support/Drive.h"
 #include "shell/untStatus.h"
 #include "support/TestFiles.h"
 
@@ -149,7 +150,8 @@ void TestCountryWindow::openPage()
     auto *list = control<PageListView>("lvItem");
     QCOMPARE(list->count(), 1);
     const QRect r = list->visualItemRect(list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(Drive::until(form(), &TForm1::pageShown,
+                         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center()); }));
     QCOMPARE(grid()->Cells(1, 1), kProxies.first());
 }
 
@@ -333,7 +335,7 @@ void TestCountryWindow::maxMindDatabaseFromTheSettings()
         QTest::mouseClick(update, Qt::LeftButton);
         driven = true;
     });
-    trigger("miConfig");
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { trigger("miConfig"); }));
     QVERIFY(driven);
     QCOMPARE(comboItems(), QStringList({"すべて (8)", "AU オーストラリア (2)", "CN 中国 (1)", "不明 (5)"}));
     QCOMPARE(grid()->ColCount(), 4);

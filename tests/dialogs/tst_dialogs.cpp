@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -158,7 +159,11 @@ class DialogsTest : public QObject {
         if (step.startsWith(QLatin1String("page "))) {
             QListWidget *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
             const QRect r = list->visualItemRect(list->item(step.mid(5).toInt() - 1));
+            QSignalSpy shown(form(), &TForm1::pageShown);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            // A page with a table is read first; the next step waits for it.
+            if (form()->readingPage())
+                QVERIFY(shown.wait());
         } else if (auto *action = form()->findChild<QAction *>(step)) {
             QVERIFY2(action->isEnabled(), qPrintable(step));
             action->trigger();

@@ -206,8 +206,14 @@ void TestFaults::openFirstPage()
 {
     auto *list = named<QListWidget>(mainWindow(), "lvItem");
     QVERIFY(list && list->count() > 0);
+    auto *form = qobject_cast<TForm1 *>(mainWindow());
+    QVERIFY(form);
+    QSignalSpy shown(form, &TForm1::pageShown);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QVERIFY(list->item(0)->isSelected());
+    // A page with a table is read first; the test goes on once it is shown.
+    if (form->readingPage())
+        QVERIFY(shown.wait());
 }
 
 bool TestFaults::whileModal(const std::function<void()> &open,

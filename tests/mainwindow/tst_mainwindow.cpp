@@ -96,6 +96,8 @@ class MainWindowTest : public QObject {
     int selectedRow() const { return pages()->row(pages()->selectedItems().value(0)); }
     QListWidgetItem *page(int i) const { return pages()->item(i); }
     void clickPage(int i) { Drive::clickItem(pages(), i); }
+    // Clicks a page with a cached table and waits until it is shown.
+    bool showPage(int i) { return Drive::until(form(), &TForm1::pageShown, [&] { clickPage(i); }); }
     void chooseSite(int i) { Drive::choose(sites(), i); }
     // Page icons shown: those of the items that have one.
     int iconsShown() const
@@ -250,7 +252,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         chooseSite(1);
-        clickPage(1);
+        QVERIFY(showPage(1));
         TStringGridEx *sg = grid();
         QCOMPARE(sg->RowCount(), 3);
         QCOMPARE(sg->ColCount(), 3);
@@ -264,7 +266,7 @@ private slots:
         QCOMPARE(sg->ColWidths(2), w2);
         QCOMPARE(sg->ColWidths(1), sg->width() - 36 - w2 - 23);
 
-        clickPage(2);   // page 103 narrows the host column
+        QVERIFY(showPage(2));   // page 103 narrows the host column
         QCOMPARE(sg->ColWidths(1), sg->TextWidth("anonymous") + 4);
         QCOMPARE(sg->ColWidths(2), sg->width() - 36 - sg->ColWidths(1) - 26);
     }
@@ -275,11 +277,11 @@ private slots:
         put("cache/0002.tmp", "A\tB\tC\tD\tE\r\n1\ta\tb\tccccccccccccccccccccccccccc\td\r\n\r\n2\tz\r\n\r\n");
         start();
         TStringGridEx *sg = grid();
-        clickPage(0);
+        QVERIFY(showPage(0));
         QCOMPARE(sg->ColCount(), 2);
         QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - 22);
         const int before = sg->ColWidths(3);
-        clickPage(1);
+        QVERIFY(showPage(1));
         QCOMPARE(sg->ColCount(), 5);
         QCOMPARE(sg->RowCount(), 4);                  // the empty line between rows counts
         QCOMPARE(sg->Cells(1, 2), QString());
@@ -289,6 +291,124 @@ private slots:
         // New columns start at the default width and only grow; headings are not measured.
         QCOMPARE(sg->ColWidths(2), qMax(64, sg->TextWidth("b") + 4));
         QCOMPARE(sg->ColWidths(4), 64);
+    }
+
+    // Odd files as a page's cache: the grid shows what the file holds, cell
+    // by cell, after a table of 3 rows and 3 columns.
+    void cachedTableEdgeCases_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");     // cells of each row, joined by "|"
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QStringList>("messages");
+        const QString table = QStringLiteral("zero two -- %1 件");
+        QTest::newRow("empty lines") << QByteArray("A\tB\r\n\r\n1\tx\r\n\r\n\r\n")
+                                     << QStringList{"A|B", "|", "    1|x", "|"} << table.arg(3) << QStringList();
+        QTest::newRow("fewer fields than headings") << QByteArray("A\tB\tC\r\n1\tx\r\n\r\n")
+                                                    << QStringList{"A|B|C", "    1|x|"} << table.arg(1) << QStringList();
+        QTest::newRow("more fields than headings") << QByteArray("A\tB\r\n1\tx\ty\tz\r\n\r\n")
+                                                   << QStringList{"A|B", "    1|x"} << table.arg(1) << QStringList();
+        QTest::newRow("empty heading line") << QByteArray("\r\n1\tx\r\n\r\n") << QStringList{"", "    1"}
+                                            << table.arg(1) << QStringList();
+        QTest::newRow("LF") << QByteArray("A\tB\n1\tx\n2\ty\n\n") << QStringList{"A|B", "    1|x", "    2|y"}
+                            << table.arg(2) << QStringList();
+        QTest::newRow("CR") << QByteArray("A\tB\r1\tx\r\r") << QStringList{"A|B", "    1|x"} << table.arg(1)
+                            << QStringList();
+        QTest::newRow("last line without line break") << QByteArray("A\tB\r\n1\tx\r\n2\ty")
+                                                      << QStringList{"A|B", "    1|x"} << table.arg(1) << QStringList();
+        QTest::newRow("ranks with spaces and signs") << QByteArray("A\tB\r\n 7\tx\r\n-3\ty\r\n+4\tz\r\n123456\tw\r\n\r\n")
+                                                     << QStringList{"A|B", "    7|x", "   -3|y", "    4|z", "123456|w"}
+                                                     << table.arg(4) << QStringList();
+        QTest::newRow("shift_jis text") << cp932::encode(u"順位\tホスト\r\n1\t表\\示\r\n\r\n")
+                                        << QStringList{u"順位|ホスト"_qs, u"    1|表\\示"_qs} << table.arg(1)
+                                        << QStringList();
+        // A bad rank stops the display: the rows before it show in the
+        // earlier table's shape, and the title is not counted.
+        const QStringList stopped{"A|B|", "    1|x|", "||"};
+        const QString bad = QStringLiteral("'%1' は整数ではありません");
+        QTest::newRow("bad rank in the middle") << QByteArray("A\tB\r\n1\tx\r\nbad\ty\r\n3\tz\r\n\r\n") << stopped
+                                                << QStringLiteral("zero two") << QStringList{bad.arg("bad")};
+        QTest::newRow("bad rank on the last line") << QByteArray("A\tB\r\n1\tx\r\n\t") << stopped
+                                                   << QStringLiteral("zero two") << QStringList{bad.arg("")};
+        QTest::newRow("bad rank in a wider table") << QByteArray("A\tB\tC\tD\r\n1\tx\ty\tz\r\nbad\r\n\r\n")
+                                                   << QStringList{"A|B|C", "    1|x|y", "||"}
+                                                   << QStringLiteral("zero two") << QStringList{bad.arg("bad")};
+        QTest::newRow("one line") << QByteArray("A\tB\r\n") << QStringList{"Rank|Host|anonymity", "    1|10.0.0.1:8080|anonymous", "    2|10.0.0.2:3128|transparent"}
+                                  << QStringLiteral("zero two")
+                                  << QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")};
+    }
+    void cachedTableEdgeCases()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, shownTitle);
+        QFETCH(QStringList, messages);
+        put("cache/0001.tmp", kTable);
+        QFile f("cache/0002.tmp");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        QVERIFY(showPage(0));
+        m_prompts.clear();
+        QVERIFY(showPage(1));
+        QCOMPARE(texts(), messages);
+        QStringList shown;
+        for (int r = 0; r < grid()->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid()->ColCount(); ++c)
+                cells << grid()->Cells(c, r);
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(shown, rows);
+        QCOMPARE(title(), shownTitle);
+    }
+
+    // A page clicked while another is being read: the last click wins, and
+    // the page read first is never shown.
+    void lastClickedPageIsShown()
+    {
+        QString big = QStringLiteral("Rank\tHost\tanonymity\r\n");
+        for (int i = 1; i <= 20000; ++i)
+            big += QStringLiteral("%1\t10.1.%2.%3:80\tx\r\n").arg(i).arg(i / 256).arg(i % 256);
+        put("cache/0001.tmp", big + QStringLiteral("\r\n"));
+        put("cache/0002.tmp", kTable);
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        QSignalSpy shown(form(), &TForm1::pageShown);
+        clickPage(0);
+        QVERIFY(!action("miCheckAll")->isEnabled());   // the grid is not the page's yet
+        QVERIFY(showPage(1));
+        QTest::qWait(0);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toInt(), 2);
+        QCOMPARE(grid()->RowCount(), 3);
+        QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
+        QCOMPARE(title(), QStringLiteral("zero two -- 2 件"));
+        QCOMPARE(form()->settings().pagePos, 1);
+        QVERIFY(action("miCheckAll")->isEnabled());
+    }
+
+    // Ranks of five digits and more fit the rank column; a page of smaller
+    // ranks keeps the column as designed.
+    void rankColumnFitsTheWidestRank()
+    {
+        put("cache/0001.tmp", "Rank\tHost\tanonymity\r\n9\t10.0.0.9:80\tx\r\n99999\t10.0.0.1:80\tx\r\n\r\n");
+        put("cache/0002.tmp", kTable);
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        TStringGridEx *sg = grid();
+        const int designed = sg->ColWidths(0);
+        QVERIFY(showPage(0));
+        QCOMPARE(sg->Cells(0, 2), QStringLiteral("99999"));
+        QVERIFY2(sg->ColWidths(0) - 4 >= sg->TextWidth(sg->Cells(0, 2)),
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(sg->ColWidths(0)).arg(sg->TextWidth("99999"))));
+        QCOMPARE(sg->WrapCellText(sg->Cells(0, 2), 0), QStringLiteral("99999"));
+        QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - sg->ColWidths(2) - 23);
+        QVERIFY(showPage(1));
+        QCOMPARE(sg->ColWidths(0), designed);
+        QCOMPARE(sg->WrapCellText(sg->Cells(0, 2), 0), QStringLiteral("    2"));
     }
 
     void badTablesKeepTheGrid()
@@ -301,23 +421,23 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        clickPage(0);
+        QVERIFY(showPage(0));
         m_prompts.clear();
-        clickPage(1);
+        QVERIFY(showPage(1));
         QCOMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
         QCOMPARE(grid()->Cells(1, 2), QStringLiteral("10.0.0.2:3128"));
         QCOMPARE(title(), QStringLiteral("two"));   // left as it was set
         m_prompts.clear();
-        clickPage(2);
+        QVERIFY(showPage(2));
         QCOMPARE(texts(), QStringList{QStringLiteral("'bad' は整数ではありません")});
         QCOMPARE(grid()->RowCount(), 3);               // counts not updated
         // The file goes while its page is shown: a resize shows the count
         // of the table still in the grid.
-        clickPage(3);
+        QVERIFY(showPage(3));
         QFile::remove("cache/0004.tmp");
         m_prompts.clear();
-        f->resize(f->width() + 40, f->height());
-        QTRY_COMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
+        QVERIFY(Drive::until(f, &TForm1::pageShown, [f] { f->resize(f->width() + 40, f->height()); }));
+        QCOMPARE(texts(), QStringList{QStringLiteral("キャッシュが無いため一覧を表示できませんでした。")});
         QCOMPARE(title(), QStringLiteral("four -- 2 件"));
     }
 
@@ -389,14 +509,15 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        clickPage(0);
+        QVERIFY(showPage(0));
         TStringGridEx *sg = grid();
         const auto hostColumnFits = [sg] { return sg->ColWidths(1) == sg->width() - 36 - sg->ColWidths(2) - 23; };
         QVERIFY(hostColumnFits());
         const QSize first = f->size();
         for (const QSize size : {QSize(width, first.height()), first}) {
-            f->windowHandle()->resize(size);
-            QTRY_COMPARE(f->size(), size);
+            // The new size shows the page again.
+            QVERIFY(Drive::until(f, &TForm1::pageShown, [&] { f->windowHandle()->resize(size); }));
+            QCOMPARE(f->size(), size);
             QVERIFY2(hostColumnFits(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
         }
     }
@@ -447,7 +568,7 @@ private slots:
         TForm1 *f = start();
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        clickPage(0);
+        QVERIFY(showPage(0));
         TStringGridEx *sg = grid();
         sg->setRow(1);
         QPoint third, heading;
@@ -498,7 +619,9 @@ private slots:
             f.write(bytes);
         }
         TForm1 *f = start();
-        if (pages()->count() > 0)
+        if (file.startsWith(QLatin1String("cache/")))
+            QVERIFY(showPage(0));
+        else if (pages()->count() > 0)
             clickPage(0);
         if (file != QLatin1String("config.ini")) {
             f->close();

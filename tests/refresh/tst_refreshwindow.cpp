@@ -518,7 +518,7 @@ void TestRefreshWindow::closeWhileDownloadWaits()
     // Ended by the close, long before the time-out.
     QVERIFY2(clock.elapsed() < 2500, QByteArray::number(clock.elapsed()));
     QVERIFY(!form()->isVisible());
-    QVERIFY(m_prompts.isEmpty());
+    QVERIFY2(m_prompts.isEmpty(), qPrintable(promptTexts().join("|")));
     QVERIFY(QFile::exists(QStringLiteral("config.ini")));
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
     QVERIFY(!QApplication::overrideCursor());

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 // Drives a window as a person does: every action and control is found by its
@@ -51,6 +52,16 @@ inline void doubleClickItem(QListWidget *list, int row)
     const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Gives a command and waits, as a person would, until the window raises
+// the signal that says the command is dealt with; false when it never comes.
+template <typename Object, typename Signal, typename Command>
+bool until(const Object *window, Signal signal, Command &&command)
+{
+    QSignalSpy done(window, signal);
+    command();
+    return !done.isEmpty() || done.wait(5000);
 }
 
 // Chooses an entry of a drop-down list with the keyboard.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/RefreshJob.h"
+#include "shell/untMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,7 +9,8 @@
 #include <functional>
 
 // Runs trigger and, when it started a refresh in the window, waits until the
-// refresh has ended (the window's handlers have run by then).
+// refresh has ended (the window's handlers have run by then) and the page it
+// shows is shown.
 inline void runRefresh(QObject *window, const std::function<void()> &trigger)
 {
     auto *job = window->findChild<RefreshJob *>(QStringLiteral("refreshJob"));
@@ -17,4 +19,9 @@ inline void runRefresh(QObject *window, const std::function<void()> &trigger)
     trigger();
     if (ended.isEmpty() && job->isRunning())
         QVERIFY(ended.wait(60000));
+    auto *form = qobject_cast<TForm1 *>(window);
+    QVERIFY2(form, "not the main window");
+    QSignalSpy shown(form, &TForm1::pageShown);
+    if (form->readingPage())
+        QVERIFY(shown.wait(10000));
 }

@@ -1,0 +1,60 @@
+#include "catalogue/PageRows.h"
+
+#include "catalogue/CacheTable.h"
+#include "common/Numbers.h"
+
+#include <QSet>
+
+namespace {
+
+QString shapeOf(QString rank)
+{
+    for (QChar &c : rank) {
+        if (c.isDigit())
+            c = u'0';
+    }
+    return rank;
+}
+
+}
+
+PageRows PageRows::of(CacheTable table)
+{
+    PageRows page;
+    const qsizetype lines = table.lineCount();
+    page.m_lines = lines;
+    if (lines == 0)
+        return page;
+    page.m_columns = int(table.fieldCount(0));
+    const qsizetype shown = lines - 1;
+    page.m_rows.resize(size_t(shown));
+    if (shown > 0)
+        page.m_rows[0] = table.takeFields(0);
+    QSet<QString> shapes;
+    for (qsizetype r = 1; r < lines; ++r) {
+        if (table.isEmptyLine(r))
+            continue;
+        int rank = 0;
+        try {
+            rank = strToInt(table.field(r, 0));
+        } catch (const AppError &e) {
+            page.m_badRank = e;
+            return page;   // the rows from here on are not filled yet
+        }
+        if (r == shown)
+            continue;   // the last line is not shown, but its rank is read
+        QList<QString> &cells = page.m_rows[size_t(r)];
+        cells = table.takeFields(r);
+        cells[0] = QString::number(rank).rightJustified(5, u' ');
+        shapes.insert(shapeOf(cells[0]));
+    }
+    page.m_rankShapes = shapes.values();
+
+    for (int c = 2; c < page.m_columns; ++c) {
+        QSet<QString> texts;
+        for (qsizetype r = 1; r < shown; ++r)
+            texts.insert(page.m_rows[size_t(r)].value(c));
+        page.m_distinct.append(texts.values());
+    }
+    return page;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/AppError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class CacheTable;
+
+// A page's cached table as the window's grid shows it: one row a line but
+// the last (the closing empty line), the heading line as it is, and in every
+// later row the rank (its first field) as a number right-justified to 5
+// characters. Every rank is converted before anything is shown: the first
+// bad one is kept as the error, and the rows from its line on stay empty.
+class PageRows {
+public:
+    // Takes the table's lines over.
+    static PageRows of(CacheTable table);
+
+    qsizetype lineCount() const { return m_lines; }
+    // The number of headings.
+    int columnCount() const { return m_columns; }
+    const std::optional<AppError> &badRank() const { return m_badRank; }
+    // The rows, handed over whole (the rows are empty afterwards).
+    std::vector<QList<QString>> takeRows() { return std::move(m_rows); }
+
+    // The texts of a column below the heading row, each once; an empty text
+    // stands for rows without that field. Only columns from 2 on, and none
+    // once a rank was bad.
+    QStringList distinctTexts(int column) const { return m_distinct.value(column - 2); }
+    // The ranks' texts with every digit written as 0, each once.
+    const QStringList &rankShapes() const { return m_rankShapes; }
+
+private:
+    qsizetype m_lines = 0;
+    int m_columns = 0;
+    std::optional<AppError> m_badRank;
+    std::vector<QList<QString>> m_rows;
+    QList<QStringList> m_distinct;
+    QStringList m_rankShapes;
+};
