@@ -6,6 +6,7 @@
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
 #include "common/Numbers.h"
+#include "evaluation/CheckResultTable.h"
 #include "catalogue/PageId.h"
 #include "catalogue/PageRows.h"
 #include "shell/PageListView.h"
@@ -92,6 +93,10 @@ struct CachedPage {
     bool exists = false;
     std::optional<AppError> error;   // the file is there but cannot be read
     PageRows rows;
+    // The page's saved check results, unless their file could not be read
+    // (the window then reads it again, to report why).
+    std::optional<CheckResultTable> results;
+    int runsEnded = 0;   // the check runs ended when they were read
 };
 
 void TForm1::ShowCachedList(int PageId, std::function<void()> then)
@@ -101,8 +106,9 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
     // The grid is not yet the page's: checking it would check the page before.
     updateCheckActions();
     auto page = std::make_shared<CachedPage>();
+    page->runsEnded = pnlCheck->runsEnded();
     m_tableReader.run(
-        [page, path = PageId::cacheFile(PageId)] {
+        [page, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
             page->exists = QFile::exists(path);
             if (!page->exists)
                 return 0;
@@ -110,6 +116,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
                 page->rows = PageRows::of(CacheTable::read(path));
             } catch (const AppError &e) {
                 page->error = e;
+                return 0;
+            }
+            try {
+                page->results = CheckResultTable::read(checked);
+            } catch (const AppError &) {
             }
             return 0;
         },
@@ -156,7 +167,10 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
             return;
         }
         fillGrid(page.rows, PageId);
-        pnlCheck->showResults(PageId);
+        // Results read before a run ended may lack that run's.
+        if (page.runsEnded != pnlCheck->runsEnded())
+            page.results.reset();
+        pnlCheck->showResults(PageId, std::move(page.results));
         updateCheckActions();
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
