@@ -77,6 +77,8 @@ inline QString checkDone(int working) { return QStringLiteral(" 計測が終わ�
 inline const QString checkRunning = QStringLiteral(" 計測しています");
 inline const QString checkCancelled = QStringLiteral(" 計測を中止しました");
 inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接続できませんでした");
+// The judge answered with a page that does not echo the request.
+inline const QString judgeNotAJudge = QStringLiteral(" 判定ページではありません（要求ヘッダと接続元アドレスを表示するページを指定してください）");
 
 // The command line.
 inline const QString cliUsage = QStringLiteral(
@@ -110,6 +112,18 @@ inline const QString cliUpdateWhat = QStringLiteral("--all か、取得するペ
 inline const QString cliOnePage = QStringLiteral("ページを一つ指定してください。");
 inline const QString cliExportWhat = QStringLiteral("pac か list と、ページを一つ指定してください。");
 inline const QString cliProxyWhat = QStringLiteral("proxy set HOST:PORT か proxy unset を指定してください。");
+inline QString cliJudgeNotHttp(const QString &url)
+{
+    return QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません: %1").arg(url);
+}
+// A proxy text that is no address, and why.
+inline QString proxyNotHostPort(const QString &text) { return QStringLiteral("%1: ホスト:ポート の形で指定してください。").arg(text); }
+inline QString proxyBadPort(const QString &text) { return QStringLiteral("%1: ポートは 1 から 65535 までの数で指定してください。").arg(text); }
+inline QString proxyBadHost(const QString &text) { return QStringLiteral("%1: ホスト名に空白は使えません。").arg(text); }
+inline QString proxyTooLong(const QString &text, int bytes)
+{
+    return QStringLiteral("%1: 長すぎます（%2 バイトまで）。").arg(text).arg(bytes);
+}
 inline QString cliNoSuchPage(const QString &page) { return QStringLiteral("ページ %1 はカタログにありません。").arg(page); }
 inline QString cliAmbiguousPage(const QString &page)
 {

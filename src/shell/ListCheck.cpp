@@ -161,7 +161,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
         text = Messages::checkCancelled;
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        text = Messages::judgeUnreachable;
+        text = m_run.judgeAnswered() ? Messages::judgeNotAJudge : Messages::judgeUnreachable;
         break;
     }
     // Whatever was learnt is kept, a cancelled run's results too. The file
