@@ -54,6 +54,15 @@ inline const QString nothingToSet = QStringLiteral("設定する情報があり�
 inline const QString proxySet = QStringLiteral("プロキシに設定しました！(*^_^*)");
 inline const QString proxyOff = QStringLiteral("プロキシの設定を解除しました！(*^_^*)");
 inline const QString failed = QStringLiteral("失敗しました！(>_<)");
+// The desktop proxy set for some desktops and not for others.
+inline QString proxyNotStoredFor(const QString &desktops)
+{
+    return QStringLiteral("（%1 のプロキシ設定は保存できませんでした）").arg(desktops);
+}
+inline QString proxyPartlyStored(const QString &stored, const QString &failed)
+{
+    return QStringLiteral("%1 のプロキシ設定は保存しましたが、%2 の設定は保存できませんでした。").arg(stored, failed);
+}
 inline const QString nothingToCopy = QStringLiteral("コピーする情報がありません。");
 inline const QString rowCopied = QStringLiteral("クリップボードにコピーしました。");
 inline const QString listCopied = QStringLiteral("クリップボードに一覧をコピーしました。");
