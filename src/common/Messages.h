@@ -25,6 +25,11 @@ inline const QString pagesWithProblems = QStringLiteral("次のページの情�
 inline const QString formatChangedInList = QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を残しています。");
 // Status bar after the user stopped a refresh.
 inline const QString refreshCancelled = QStringLiteral(" 取得を中止しました");
+// A download through the proxy of the connection settings that the proxy failed.
+inline QString downloadProxyFailed(const QString &proxy, const QString &why)
+{
+    return QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: %2").arg(proxy, why);
+}
 // A refresh of the same data directory runs in another window or command.
 inline const QString refreshRunsElsewhere = QStringLiteral(
     "別のウィンドウか velvaro-cli がこのデータフォルダの一覧を取得しています。\r終わってからもう一度実行してください。");
