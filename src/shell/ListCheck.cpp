@@ -225,11 +225,15 @@ void ListCheck::layoutColumns()
     const bool fresh = m_grid->ColCount() == m_baseCols;
     if (fresh) {
         m_grid->setColCount(m_baseCols + ExtraCount);
+        // Each column fits its heading and the widest text it can show.
+        const QList<QStringList> texts = resultColumnTexts();
         for (int i = 0; i < ExtraCount; ++i) {
+            int width = m_grid->TextWidth(Messages::checkHeadings.at(i));
+            for (const QString &text : texts.at(i))
+                width = std::max(width, m_grid->TextWidth(text));
             m_grid->setCells(m_baseCols + i, 0, Messages::checkHeadings.at(i));
-            m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(Messages::checkHeadings.at(i)) + 12);
+            m_grid->setColWidths(m_baseCols + i, width + 12);
         }
-        m_grid->setColWidths(m_baseCols + ExitCol, m_grid->TextWidth(QStringLiteral("000.000.000.000")) + 8);
         // The proxy column gives up the room it was given to fill the grid.
         m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
                                          m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));

@@ -31,6 +31,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void checksTheShownList();
+    void resultColumnsFitTheirWords_data();
+    void resultColumnsFitTheirWords();
     void sortsAndFilters();
     void fastExports();
     void recheckFailedOnly();
@@ -127,7 +129,7 @@ void TestCheckWindow::initTestCase()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QDir().mkdir(QStringLiteral("cache"));
     writeFile(QStringLiteral("sitename.ini"), "Proxies\r\n");
-    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=1\r\n"
+    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=1\r\n"
                                           "C01=0,list\r\nU01=http://127.0.0.1:9/list\r\n");
     writeFile(QStringLiteral("cache/0001.tmp"),
               ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n3\t"
@@ -201,6 +203,31 @@ void TestCheckWindow::checksTheShownList()
     grid()->clearCells();
     openPage();
     QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+// Whatever a result column can say shows whole on the cell's one line: the
+// grid breaks a text that is wider than the cell less its margins.
+void TestCheckWindow::resultColumnsFitTheirWords_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("time-out") << QStringLiteral("状態") << QStringLiteral("時間切れ");
+    QTest::newRow("not a proxy") << QStringLiteral("状態") << QStringLiteral("非プロキシ");
+    QTest::newRow("elite") << QStringLiteral("匿名度") << QStringLiteral("匿名＋＋");
+    QTest::newRow("socks4a") << QStringLiteral("プロトコル") << QStringLiteral("SOCKS4a");
+    QTest::newRow("total time") << QStringLiteral("応答ms") << QStringLiteral("599999");
+    QTest::newRow("exit") << QStringLiteral("出口アドレス") << QStringLiteral("255.255.255.255");
+}
+
+void TestCheckWindow::resultColumnsFitTheirWords()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, word);
+    const int c = column(heading);
+    QVERIFY(c > 0);
+    // Two pixels of margin either side and the grid line.
+    QVERIFY2(grid()->fontMetrics().horizontalAdvance(word) + 5 <= grid()->ColWidths(c),
+             qPrintable(QStringLiteral("%1 px").arg(grid()->ColWidths(c))));
 }
 
 void TestCheckWindow::sortsAndFilters()

@@ -226,10 +226,16 @@ private slots:
         QCOMPARE(page(2)->text(), QStringLiteral("未設定"));
         QVERIFY(!page(1)->icon().isNull());
         QVERIFY(page(2)->icon().isNull());
-        // Without a remailer entry site 0 lists remailers.
-        QVERIFY(action("miSavePac")->isEnabled() && action("miSpeed")->isEnabled() && action("IEProxyE2")->isEnabled() && action("miProxyCheck")->isEnabled());
+        // Without a remailer entry site 0 lists remailers: the commands and
+        // exports that take the rows for proxies are off there.
+        const char *const proxyOnly[] = {"miSavePac", "miSpeed", "IEProxyE2", "miProxyCheck", "miListSaveFast",
+                                         "miSavePacFast"};
+        for (const char *name : proxyOnly)
+            QVERIFY2(action(name)->isEnabled(), name);
         chooseSite(0);
-        QVERIFY(!action("miSavePac")->isEnabled() && !action("miSpeed")->isEnabled() && !action("IEProxyE2")->isEnabled() && !action("miProxyCheck")->isEnabled());
+        for (const char *name : proxyOnly)
+            QVERIFY2(!action(name)->isEnabled(), name);
+        QVERIFY(action("miListSave")->isEnabled());
         // A site without a section has no pages.
         chooseSite(2);
         QCOMPARE(pages()->count(), 0);
