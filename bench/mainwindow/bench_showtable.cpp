@@ -6,9 +6,11 @@
 // cell of that many bytes each (host and anonymity column). "countries"
 // shows it with the column 国 from the country table built beside the
 // program (bin/geoip/country.dat); "filter" then times choosing the largest
-// country in the country filter.
-// Usage: bench_showtable <splitter library> read|show|countries|filter [rows [cell bytes]]
+// country in the country filter; "checked" shows it with a check result for
+// every row (cache/0001.chk).
+// Usage: bench_showtable <splitter library> read|show|countries|filter|checked [rows [cell bytes]]
 #include "catalogue/CacheTable.h"
+#include "evaluation/CheckResultTable.h"
 #include "shell/ProgramBlock.h"
 #include "components/StringGridEx.h"
 #include "common/TextCodec.h"
@@ -54,6 +56,22 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly))
             return 1;
         f.write(cp932::encode(text));
+    }
+    if (mode == QLatin1String("checked")) {
+        CheckResultTable results;
+        results.reserve(rows);
+        for (int i = 1; i <= rows; ++i) {
+            CheckResult r;
+            r.status = i % 3 ? CheckStatus::Working : CheckStatus::TimedOut;
+            r.protocol = i % 3 ? ProxyProtocol::Http : ProxyProtocol::None;
+            r.anonymity = i % 3 ? Anonymity::Anonymous : Anonymity::Unknown;
+            r.connectMs = i % 3 ? 100 + i % 900 : -1;
+            r.totalMs = i % 3 ? 300 + i % 2000 : -1;
+            r.exitAddress = i % 3 ? QStringLiteral("192.0.2.%1").arg(i % 256) : QString();
+            results.set(QStringLiteral("%1.%2.%3.%4:%5").arg(i % 223 + 1).arg(i / 7 % 256).arg(i / 13 % 256)
+                            .arg(i % 256).arg(1024 + i % 60000), r);
+        }
+        results.write(CheckResultTable::fileOf(1));
     }
     QFile::copy(QStringLiteral("/dev/null"), QStringLiteral("config.ini"));
     const bool countries = mode == QLatin1String("countries") || mode == QLatin1String("filter");

@@ -27,6 +27,7 @@ bench() {
 echo "== cached table of 100,000 rows"
 bench read
 bench show
+bench checked
 if [ -f "${builds[0]}/bin/geoip/country.dat" ]; then
   bench countries
   bench filter

@@ -187,6 +187,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
         letGo(m_runResults);
     }
     m_runPage = -1;
+    ++m_runsEnded;
     emit notice(text);
     emit runningChanged(false);
 }
@@ -198,12 +199,12 @@ void ListCheck::showCounts()
     pbCheck->setValue(m_run.checkedCount());
 }
 
-void ListCheck::showResults(int pageId)
+void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved)
 {
     m_shownPage = pageId;
     if (pageId != m_runPage) {
         letGo(m_shownSaved);
-        m_shownSaved = CheckResultTable::read(CheckResultTable::fileOf(pageId));
+        m_shownSaved = saved ? std::move(*saved) : CheckResultTable::read(CheckResultTable::fileOf(pageId));
     }
     m_baseCols = m_grid->ColCount();
     if (shownResults()->isEmpty() && m_runPage != pageId) {

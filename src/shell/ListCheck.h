@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -36,8 +37,11 @@ public:
     void waitForSaved();
 
     // After the page's table was put into the grid: its saved results in
-    // extra columns, the sort and the filter applied again.
-    void showResults(int pageId);
+    // extra columns, the sort and the filter applied again. The results may
+    // come read already (CheckResultTable::read), when no run ended since.
+    void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt);
+    // How many runs have ended: results read before a run ended may miss it.
+    int runsEnded() const { return m_runsEnded; }
     // The shown list's working proxies, fastest first.
     QStringList workingFastestFirst() const;
     // The same with the kind each proxy was found to speak.
@@ -88,6 +92,7 @@ private:
     ProxyCheckRun m_run;
     CheckList m_entries;
     int m_runPage = -1;
+    int m_runsEnded = 0;
     CheckResultTable m_runResults;  // the page being checked
     int m_shownPage = -1;
     CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked

@@ -6,6 +6,7 @@
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
 #include "common/Numbers.h"
+#include "evaluation/CheckResultTable.h"
 #include "catalogue/PageId.h"
 #include "catalogue/PageRows.h"
 #include "shell/PageListView.h"
@@ -93,6 +94,10 @@ struct CachedPage {
     bool exists = false;
     std::optional<AppError> error;   // the file is there but cannot be read
     PageRows rows;
+    // The page's saved check results, unless their file could not be read
+    // (the window then reads it again, to report why).
+    std::optional<CheckResultTable> results;
+    int runsEnded = 0;   // the check runs ended when they were read
 };
 
 void TForm1::ShowCachedList(int PageId, std::function<void()> then)
@@ -102,8 +107,9 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
     // The grid is not yet the page's: checking it would check the page before.
     updateCheckActions();
     auto page = std::make_shared<CachedPage>();
+    page->runsEnded = pnlCheck->runsEnded();
     m_tableReader.run(
-        [page, path = PageId::cacheFile(PageId)] {
+        [page, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
             page->exists = QFile::exists(path);
             if (!page->exists)
                 return 0;
@@ -111,6 +117,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
                 page->rows = PageRows::of(CacheTable::read(path));
             } catch (const AppError &e) {
                 page->error = e;
+                return 0;
+            }
+            try {
+                page->results = CheckResultTable::read(checked);
+            } catch (const AppError &) {
             }
             return 0;
         },
@@ -157,7 +168,10 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
             return;
         }
         fillGrid(page.rows, PageId);
-        pnlCheck->showResults(PageId);
+        // Results read before a run ended may lack that run's.
+        if (page.runsEnded != pnlCheck->runsEnded())
+            page.results.reset();
+        pnlCheck->showResults(PageId, std::move(page.results));
         updateCheckActions();
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
