@@ -169,7 +169,8 @@ Heading heading(std::string_view cell)
         return Heading::Anonymity;
     if (host)
         return Heading::Host;
-    if (anyWord(s, {"type", "types", "protocol", "protocols", "proto", "scheme"}) || any(s, {"種類", "タイプ", "プロトコル", "形式"}))
+    // "Version" heads the SOCKS version column of socks lists.
+    if (anyWord(s, {"type", "types", "protocol", "protocols", "proto", "scheme", "version"}) || any(s, {"種類", "タイプ", "プロトコル", "形式"}))
         return Heading::Type;
     if (anyWordStart(s, {"country", "location", "region", "city"}) || any(s, {"国", "地域", "場所"}))
         return Heading::Country;

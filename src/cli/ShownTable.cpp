@@ -5,6 +5,7 @@
 #include "common/AppError.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
+#include "evaluation/CheckResultTable.h"
 
 #include <QFile>
 
@@ -52,10 +53,10 @@ QStringList ShownTable::proxies() const
     return out;
 }
 
-ProxyList ShownTable::proxyRows() const
+ProxyList ShownTable::proxyRows(const CheckResultTable &checked) const
 {
     ProxyList out;
     for (const QStringList &row : m_rows)
-        out.append({row.value(1), proxyKindOfType(row.value(2))});
+        out.append({row.value(1), checked.kindOf(row.value(1), row.value(2))});
     return out;
 }

@@ -3,6 +3,8 @@
 #include "catalogue/CacheTable.h"
 #include "output/ProxyKind.h"
 
+class CheckResultTable;
+
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +28,9 @@ public:
     bool hasList() const;
     // Column 1 of every data row, in row order.
     QStringList proxies() const;
-    // The same with the kind the type column names.
-    ProxyList proxyRows() const;
+    // The same with the kind of each: its type column, or what the page's
+    // check found.
+    ProxyList proxyRows(const CheckResultTable &checked) const;
 
 private:
     QStringList m_headings;

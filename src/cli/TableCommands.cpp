@@ -73,8 +73,11 @@ int exportList(const CliRequest &request, int pageId, Console &console)
     if (!open(pageId, request.pac, table, console))
         return ExitFailed;
     QByteArray bytes;
+    // The check's findings fill in the kind of proxies the list does not type.
+    const CheckResultTable results = request.working || request.pac
+        ? CheckResultTable::read(CheckResultTable::fileOf(pageId))
+        : CheckResultTable();
     if (request.working) {
-        const CheckResultTable results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
         const QStringList proxies = table.proxies();
         if (request.pac) {
             const ProxyList working = results.workingFastestFirstKinds(proxies);
@@ -86,7 +89,7 @@ int exportList(const CliRequest &request, int pageId, Console &console)
                 bytes = ListExport::fileBytes(working);
         }
     } else if (table.hasList()) {
-        bytes = request.pac ? PacScript::fileBytes(table.proxyRows()) : ListExport::fileBytes(table.proxies());
+        bytes = request.pac ? PacScript::fileBytes(table.proxyRows(results)) : ListExport::fileBytes(table.proxies());
     }
     if (bytes.isEmpty()) {
         console.error(Messages::nothingToWrite);

@@ -24,6 +24,16 @@ long long timeKey(int ms)
     return ms < 0 ? (1LL << 40) : ms;
 }
 
+ProxyKind kindOfProtocol(ProxyProtocol protocol)
+{
+    switch (protocol) {
+    case ProxyProtocol::Socks4:
+    case ProxyProtocol::Socks4a: return ProxyKind::Socks4;
+    case ProxyProtocol::Socks5: return ProxyKind::Socks5;
+    default: return ProxyKind::Http;
+    }
+}
+
 }
 
 QString CheckResultTable::fileOf(int pageId)
@@ -118,17 +128,18 @@ QStringList CheckResultTable::workingFastestFirst(const QStringList &proxies) co
 ProxyList CheckResultTable::workingFastestFirstKinds(const QStringList &proxies) const
 {
     ProxyList out;
-    for (const QString &proxy : workingFastestFirst(proxies)) {
-        ProxyKind kind = ProxyKind::Http;
-        switch (find(proxy)->protocol) {
-        case ProxyProtocol::Socks4:
-        case ProxyProtocol::Socks4a: kind = ProxyKind::Socks4; break;
-        case ProxyProtocol::Socks5: kind = ProxyKind::Socks5; break;
-        default: break;
-        }
-        out.append({proxy, kind});
-    }
+    for (const QString &proxy : workingFastestFirst(proxies))
+        out.append({proxy, kindOfProtocol(find(proxy)->protocol)});
     return out;
+}
+
+ProxyKind CheckResultTable::kindOf(const QString &proxy, QStringView typeText) const
+{
+    const ProxyKind listed = proxyKindOfType(typeText);
+    if (isSocks(listed))
+        return listed;
+    const CheckResult *r = proxy.isEmpty() ? nullptr : find(proxy);
+    return r ? kindOfProtocol(r->protocol) : ProxyKind::Http;
 }
 
 bool fasterThan(const CheckResult &a, const CheckResult &b)

@@ -39,6 +39,9 @@ public:
     QStringList workingFastestFirst(const QStringList &proxies) const;
     // The same with the kind each proxy was found to speak.
     ProxyList workingFastestFirstKinds(const QStringList &proxies) const;
+    // The kind of a listed proxy: SOCKS when its type column says so, else
+    // the SOCKS version the check found it speaking, else HTTP.
+    ProxyKind kindOf(const QString &proxy, QStringView typeText) const;
 
 private:
     QList<std::pair<QString, CheckResult>> m_rows;

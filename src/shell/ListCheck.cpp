@@ -374,3 +374,8 @@ ProxyList ListCheck::workingFastestFirstKinds() const
 {
     return shownResults()->workingFastestFirstKinds(shownProxies());
 }
+
+ProxyKind ListCheck::rowKind(int row) const
+{
+    return shownResults()->kindOf(m_grid->Cells(1, row), m_grid->Cells(2, row));
+}

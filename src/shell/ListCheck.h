@@ -46,6 +46,9 @@ public:
     QStringList workingFastestFirst() const;
     // The same with the kind each proxy was found to speak.
     ProxyList workingFastestFirstKinds() const;
+    // The kind of the proxy in a grid row, by its type column and the
+    // shown list's check results.
+    ProxyKind rowKind(int row) const;
 
     // The rows another view filter (the country filter) keeps, or none when
     // it keeps every row: the others are neither shown nor checked.

@@ -46,19 +46,13 @@ QString currentProxy(const TStringGridEx &grid)
     return grid.Cells(1, grid.Row());
 }
 
-// What the row's type column (column 2) says the proxy speaks.
-ProxyKind rowKind(const TStringGridEx &grid, int row)
-{
-    return proxyKindOfType(grid.Cells(2, row));
-}
-
 // Every data row's proxy and kind, of the rows in view, in row order.
-ProxyList proxyRows(const TStringGridEx &grid, const std::function<bool(int)> &inView)
+ProxyList proxyRows(const TStringGridEx &grid, const ListCheck &check, const std::function<bool(int)> &inView)
 {
     ProxyList out;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (inView(r))
-            out.append({grid.Cells(1, r), rowKind(grid, r)});
+            out.append({grid.Cells(1, r), check.rowKind(r)});
     return out;
 }
 
@@ -133,7 +127,7 @@ void TForm1::IEProxyE1Click()
         return;
     }
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->setProxy(cell, rowKind(*SG, SG->Row())) ? Messages::proxySet : Messages::failed);
+    Prompts::informationOk(this, proxy->setProxy(cell, pnlCheck->rowKind(SG->Row())) ? Messages::proxySet : Messages::failed);
 }
 
 void TForm1::IEProxyE2Click()
@@ -151,7 +145,7 @@ void TForm1::miSavePacClick()
 {
     saveList(this, *SG, QStringLiteral("PAC のファイル出力"),
              QStringLiteral("PAC ファイル (*.pac)|*.pac|すべてのファイル (*.*)|*.*"), QStringLiteral("pac"),
-             [this](const QString &path) { PacScript::save(path, proxyRows(*SG, rowsInView())); });
+             [this](const QString &path) { PacScript::save(path, proxyRows(*SG, *pnlCheck, rowsInView())); });
 }
 
 void TForm1::N7Click()

@@ -101,22 +101,30 @@ void TestCliExports::sameBytesAsTheWindow_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("list") << "miListSave" << QStringList{"list", "1"};
-    QTest::newRow("PAC") << "miSavePac" << QStringList{"pac", "1"};
-    QTest::newRow("working list, fastest first") << "miListSaveFast" << QStringList{"list", "1", "--working"};
-    QTest::newRow("working PAC, fastest first") << "miSavePacFast" << QStringList{"pac", "1", "--working"};
+    QTest::addColumn<QByteArray>("holds");
+    QTest::newRow("list") << "miListSave" << QStringList{"list", "1"} << QByteArray("192.0.2.5:3128\r\n");
+    // The list types 192.0.2.4 SOCKS4 (its check failed); 192.0.2.5 it does
+    // not type, and its check found SOCKS4 there.
+    QTest::newRow("PAC") << "miSavePac" << QStringList{"pac", "1"}
+                         << QByteArray("proxy[2]=\"SOCKS 192.0.2.4:1080;\";proxy[3]=\"SOCKS 192.0.2.5:3128;\";");
+    QTest::newRow("working list, fastest first") << "miListSaveFast" << QStringList{"list", "1", "--working"}
+                                                 << QByteArray("192.0.2.3:1080\r\n192.0.2.1:8080\r\n");
+    QTest::newRow("working PAC, fastest first") << "miSavePacFast" << QStringList{"pac", "1", "--working"}
+                                                << QByteArray("proxy[0]=\"SOCKS5 192.0.2.3:1080; SOCKS 192.0.2.3:1080;\";");
 }
 
 void TestCliExports::sameBytesAsTheWindow()
 {
     QFETCH(QString, action);
     QFETCH(QStringList, args);
+    QFETCH(QByteArray, holds);
     m_saveAnswer = m_dir->filePath(action + QStringLiteral(".out"));
     auto *a = form()->findChild<QAction *>(action);
     QVERIFY(a && a->isEnabled());
     a->trigger();
     const QByteArray window = readFile(m_saveAnswer);
     QVERIFY(window != "<missing>");
+    QVERIFY2(window.contains(holds), window.constData());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})

@@ -1,8 +1,10 @@
 #include "splitter/SplitStr.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLibrary>
 #include <QRandomGenerator>
 #include <QSet>
@@ -13,8 +15,9 @@ using namespace Qt::StringLiterals;
 
 // SplitStr over saved list pages of real sites (MANIFEST.tsv in the corpus
 // folder says where each came from). NAME.rows beside a page holds the
-// proxies a person reads off the rendered page; the test compares the table
-// the library writes with them, page by page and over all pages.
+// proxies a person reads off the rendered page, some with the type the page
+// gives them after a TAB; the test compares the table the library writes
+// with them, page by page and over all pages.
 class TestCorpus : public QObject {
     Q_OBJECT
 
@@ -33,9 +36,11 @@ private:
         int scriptRows = 0;
         QByteArray bytes;
         QSet<QString> expected;
+        QHash<QString, QString> types; // of the rows that name one
     };
-    // SplitStr's result and the proxies of the table it wrote.
-    int split(const QByteArray &text, QSet<QString> *written);
+    // SplitStr's result and the proxies of the table it wrote, with the type
+    // column of each.
+    int split(const QByteArray &text, QHash<QString, QString> *written);
 
     QLibrary m_library;
     SplitStrFunction m_split = nullptr;
@@ -73,9 +78,15 @@ void TestCorpus::initTestCase()
         page.scriptRows = fields[5].toInt();
         page.bytes = readAll(corpus.filePath(page.file));
         const QString rows = corpus.filePath(QFileInfo(page.file).completeBaseName() + u".rows"_s);
-        for (const QByteArray &row : readAll(rows).split('\n'))
-            if (!row.trimmed().isEmpty())
-                page.expected.insert(QString::fromLatin1(row.trimmed()));
+        for (const QByteArray &row : readAll(rows).split('\n')) {
+            const QList<QByteArray> fields = row.trimmed().split('\t');
+            if (fields.first().isEmpty())
+                continue;
+            const QString proxy = QString::fromLatin1(fields.first());
+            page.expected.insert(proxy);
+            if (fields.size() > 1)
+                page.types.insert(proxy, QString::fromUtf8(fields.at(1)));
+        }
         listed << page.file;
         m_pages << page;
     }
@@ -101,7 +112,7 @@ void TestCorpus::cleanup()
     m_dir = nullptr;
 }
 
-int TestCorpus::split(const QByteArray &text, QSet<QString> *written)
+int TestCorpus::split(const QByteArray &text, QHash<QString, QString> *written)
 {
     QFile::remove(u"cache/0001.tmp"_s);
     const int result = m_split(text.constData(), 1);
@@ -115,8 +126,8 @@ int TestCorpus::split(const QByteArray &text, QSet<QString> *written)
     if (lines.size() != result + 3)
         return -3;
     for (qsizetype i = 1; written && i <= result; ++i) {
-        const QList<QByteArray> fields = lines[i].split('\t');
-        written->insert(QString::fromLatin1(fields.value(1)));
+        const QList<QByteArray> fields = lines[i].trimmed().split('\t');
+        written->insert(QString::fromLatin1(fields.value(1)), cp932::decode(fields.value(2)));
     }
     return result;
 }
@@ -127,11 +138,12 @@ void TestCorpus::rowsAsPeopleReadThem()
     int scriptRows = 0;
     double recallSum = 0, extraRateSum = 0;
     QSet<QString> sites;
-    QStringList faults;
+    QStringList faults, typeFaults;
     qInfo("%-28s %8s %6s %7s %6s", "page", "expected", "found", "missing", "extra");
     for (const Page &page : std::as_const(m_pages)) {
-        QSet<QString> written;
-        const int result = split(page.bytes, &written);
+        QHash<QString, QString> writtenTypes;
+        const int result = split(page.bytes, &writtenTypes);
+        const QSet<QString> written(writtenTypes.keyBegin(), writtenTypes.keyEnd());
         QVERIFY2(result >= 0, qPrintable(page.file + u": SplitStr gave "_s + QString::number(result)));
         const QSet<QString> found = written & page.expected;
         const QSet<QString> missing = page.expected - written;
@@ -142,6 +154,10 @@ void TestCorpus::rowsAsPeopleReadThem()
             faults << page.file + u" misses "_s + QStringList(missing.values()).join(u' ');
         if (!extra.isEmpty())
             faults << page.file + u" writes "_s + QStringList(extra.values()).join(u' ');
+        for (auto it = page.types.cbegin(); it != page.types.cend(); ++it)
+            if (written.contains(it.key()) && writtenTypes.value(it.key()) != it.value())
+                typeFaults << page.file + u": "_s + it.key() + u" typed \""_s + writtenTypes.value(it.key())
+                        + u"\", the page says "_s + it.value();
         expectedAll += page.expected.size();
         foundAll += found.size();
         writtenAll += written.size();
@@ -163,6 +179,8 @@ void TestCorpus::rowsAsPeopleReadThem()
         qInfo("%s", qPrintable(f));
     QVERIFY2(recallPooled >= 0.98 && recallSum / pages >= 0.98, "too few rows found");
     QVERIFY2(extraPooled <= 0.005 && extraRateSum / pages <= 0.005, "too many rows that are not on the page");
+    // A type the page states is what the exports and the desktop setting go by.
+    QVERIFY2(typeFaults.isEmpty(), qPrintable(typeFaults.join(u'\n')));
 }
 
 // A download that stops anywhere: never a crash, a hang or a broken table.
