@@ -30,6 +30,8 @@ inline QString downloadProxyFailed(const QString &proxy, const QString &why)
 {
     return QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: %2").arg(proxy, why);
 }
+// The splitter made no table of the page.
+inline QString tableNotMade(const QString &path) { return QStringLiteral("一覧 %1 を作成できませんでした。").arg(path); }
 // A refresh of the same data directory runs in another window or command.
 inline const QString refreshRunsElsewhere = QStringLiteral(
     "別のウィンドウか velvaro-cli がこのデータフォルダの一覧を取得しています。\r終わってからもう一度実行してください。");
@@ -125,6 +127,19 @@ inline const QString cliUsage = QStringLiteral(
     "PAGE: ファイル名のページ番号（101 など）か「取得先/ページ」の名前\n"
     "--data DIR: データディレクトリ（既定: ${XDG_DATA_HOME:-~/.local/share}/velvaro）\n"
     "終了コード: 0 成功、1 ページの取得や計測の失敗、2 使い方の誤り\n");
+// The window program's command line.
+inline const QString windowUsage = QStringLiteral(
+    "使い方: velvaro [--data DIR]\n"
+    "\n"
+    "プロキシの一覧を取得して表示するウィンドウを開きます。\n"
+    "\n"
+    "オプション:\n"
+    "  --data DIR     データディレクトリ（既定: 一覧の定義 sitename.ini のある現在のディレクトリ、\n"
+    "                 なければ ${XDG_DATA_HOME:-~/.local/share}/velvaro）\n"
+    "  -h, --help     この説明を表示する\n"
+    "  -v, --version  バージョン情報を表示する\n"
+    "\n"
+    "コマンドラインからの操作は velvaro-cli --help をご覧ください。\n");
 inline const QString cliSeeHelp = QStringLiteral("使い方は velvaro-cli --help で表示します。");
 inline const QString cliNoCommand = QStringLiteral("コマンドを指定してください。");
 inline QString cliUnknownCommand(const QString &word) { return QStringLiteral("不明なコマンドです: %1").arg(word); }
