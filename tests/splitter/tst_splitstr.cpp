@@ -32,6 +32,8 @@ private slots:
     void readAsShown_data();
     void readAsShown();
     void tableBytes();
+    void ipv6Proxies_data();
+    void ipv6Proxies();
     void nothingRecognisable_data();
     void nothingRecognisable();
     void cannotWrite_data();
@@ -286,6 +288,47 @@ void TestSplitStr::readAsShown_data()
 }
 
 void TestSplitStr::readAsShown()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, rows);
+    QCOMPARE(split(page), int(rows.size()));
+    QCOMPARE(tableRows().mid(1), rows);
+}
+
+// IPv6 proxies are written one way: in brackets, lower case, compressed,
+// with the port after a colon; spellings of one address are one proxy. A
+// bare IPv6 address takes only a port written apart from it.
+void TestSplitStr::ipv6Proxies_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("text list") << QByteArray("[2001:db8::1]:8080\n[::1]:3128\n2a00:1450:4001::1 80\n")
+        << QStringList{u"1\t[2001:db8::1]:8080\t"_s, u"2\t[::1]:3128\t"_s, u"3\t[2a00:1450:4001::1]:80\t"_s};
+    QTest::newRow("one address, many spellings")
+        << QByteArray("[2001:DB8:0:0:0:0:0:1]:8080\n[2001:0db8::0001]:8080\n2001:db8::1, 8080\n"
+                      "[2001:db8:0:1:0:0:0:1]:81\n[2001:db8:0:0:1:0:0:1]:82\n")
+        << QStringList{u"1\t[2001:db8::1]:8080\t"_s, u"2\t[2001:db8:0:1::1]:81\t"_s, u"3\t[2001:db8::1:0:0:1]:82\t"_s};
+    QTest::newRow("address and port columns")
+        << QByteArray("<table><tr><th>IP</th><th>Port</th><th>Type</th></tr>"
+                      "<tr><td>2001:db8::10</td><td>8080</td><td>HTTP</td></tr>"
+                      "<tr><td>[2001:db8::11]</td><td>1080</td><td>Socks5</td></tr>"
+                      "<tr><td>192.0.2.12</td><td>3128</td><td>HTTP</td></tr></table>")
+        << QStringList{u"1\t[2001:db8::10]:8080\t"_s, u"2\t[2001:db8::11]:1080\tSocks5"_s, u"3\t192.0.2.12:3128\t"_s};
+    QTest::newRow("proxy cells and schemes")
+        << QByteArray("<table><tr><th>Proxy</th><th>Anonymity</th></tr>"
+                      "<tr><td>socks5://[2001:db8::20]:1080</td><td>-</td></tr>"
+                      "<tr><td>http://[fe80::1%eth0]:8080</td><td>elite</td></tr>"
+                      "<tr><td>[::ffff:192.0.2.21]:3128</td><td>elite</td></tr></table>")
+        << QStringList{u"1\t[2001:db8::20]:1080\tSocks5"_s, u"2\t192.0.2.21:3128\t匿名＋＋"_s};
+    QTest::newRow("JSON") << QByteArray("[{\"ip\":\"2001:db8::30\",\"port\":8080},{\"proxy\":\"[2001:db8::31]:3128\"}]")
+        << QStringList{u"1\t[2001:db8::30]:8080\t"_s, u"2\t[2001:db8::31]:3128\t"_s};
+    // The last group of a bare address is no port; neither is a time.
+    QTest::newRow("no port guessed")
+        << QByteArray("2001:db8::1:8080\n[::]:80\n12:30:45 80\n2001:db8::2\n8081\n")
+        << QStringList{u"1\t[2001:db8::2]:8081\t"_s};
+}
+
+void TestSplitStr::ipv6Proxies()
 {
     QFETCH(QByteArray, page);
     QFETCH(QStringList, rows);
