@@ -304,6 +304,9 @@ void TestSplitStr::ipv6Proxies_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("text list") << QByteArray("[2001:db8::1]:8080\n[::1]:3128\n2a00:1450:4001::1 80\n")
         << QStringList{u"1\t[2001:db8::1]:8080\t"_s, u"2\t[::1]:3128\t"_s, u"3\t[2a00:1450:4001::1]:80\t"_s};
+    // A text that opens with a bracket is no JSON array for that.
+    QTest::newRow("text list, IPv4 too") << QByteArray("[::1]:3128\n192.0.2.5:8080\n[2001:db8::5]:80 socks5\n")
+        << QStringList{u"1\t[::1]:3128\t"_s, u"2\t192.0.2.5:8080\t"_s, u"3\t[2001:db8::5]:80\tSocks5"_s};
     QTest::newRow("one address, many spellings")
         << QByteArray("[2001:DB8:0:0:0:0:0:1]:8080\n[2001:0db8::0001]:8080\n2001:db8::1, 8080\n"
                       "[2001:db8:0:1:0:0:0:1]:81\n[2001:db8:0:0:1:0:0:1]:82\n")
