@@ -75,9 +75,13 @@ void TForm1::buildCountryFilter()
 }
 
 // Adds the column "国" after the table's own columns when a country table or
-// database answers; without one the grid stays as the table made it.
-void TForm1::showCountries()
+// database answers; without one the grid stays as the table made it. The
+// same page shown again (the window resized, the page refreshed) keeps the
+// country chosen while the list still has it.
+void TForm1::showCountries(int PageId)
 {
+    const std::optional<CountryCode> kept = PageId == m_countryPage ? m_countryFilter.only() : std::nullopt;
+    m_countryPage = PageId;
     m_countryCol = -1;
     m_countryFilter = CountryFilter();
     m_countryChoices.clear();
@@ -103,6 +107,11 @@ void TForm1::showCountries()
                                      ? kNoCountry
                                      : c.code.toString() + u' ' + CountryNames::japanese(c.code);
             cbCountry->addItem(choiceText(name.trimmed(), c.rows));
+        }
+        const qsizetype choice = kept ? m_countryChoices.indexOf(kept) : -1;
+        if (choice > 0) {
+            cbCountry->setCurrentIndex(int(choice));
+            m_countryFilter = CountryFilter(*kept);
         }
     }
     lblCountry->setVisible(available);

@@ -191,7 +191,7 @@ void TForm1::fillGrid(PageRows &rows, int PageId)
     dispose(SG->replaceCells(rows.takeRows(), rows.columnCount()));
     m_countryCol = -1;
 
-    showCountries();
+    showCountries(PageId);
     fitColumns(rows, PageId);
     if (SG->RowCount() > 2)
         SG->setFixedRows(1);

@@ -226,7 +226,7 @@ private:
     // Frees a grid's worth of rows away from the window's thread.
     void dispose(std::vector<QList<QString>> rows);
     void buildCountryFilter();
-    void showCountries();
+    void showCountries(int PageId);
     void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
@@ -260,6 +260,7 @@ private:
     CountryFilter m_countryFilter;
     QList<std::optional<CountryCode>> m_countryChoices;
     int m_countryCol = -1;
+    int m_countryPage = -1;   // the page whose countries the filter lists
     // The rank column's width as designed; it grows for ranks that need more.
     static constexpr int kRankColumnWidth = 36;
     QLabel *lblCountry = nullptr;

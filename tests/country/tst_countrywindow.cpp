@@ -67,6 +67,7 @@ private slots:
     void columnAndHints();
     void filterFollowedByExports_data();
     void filterFollowedByExports();
+    void filterKeptWhenThePageIsShownAgain();
     void noTableChangesNothing();
     void damagedTableIsToldOnce();
     void maxMindDatabaseFromTheSettings();
@@ -272,6 +273,35 @@ void TestCountryWindow::filterFollowedByExports()
     const std::function<bool(int)> inView = form()->rowsInView();
     for (int r = 1; r <= kProxies.size(); ++r)
         QCOMPARE(inView(r), wanted.contains(kProxies.at(r - 1)));
+}
+
+void TestCountryWindow::filterKeptWhenThePageIsShownAgain()
+{
+    start();
+    openPage();
+    chooseCountry(2);
+    const QStringList au = proxiesOf(QStringLiteral("AU"));
+    auto shownRows = [this] {
+        QStringList shown;
+        for (int r = 1; r < grid()->RowCount(); ++r)
+            if (grid()->isRowShown(r))
+                shown.append(grid()->Cells(1, r));
+        return shown;
+    };
+    QCOMPARE(shownRows(), au);
+
+    // Resizing shows the page again; the choice and the rows it keeps stay.
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { form()->resize(760, 580); }));
+    QCOMPARE(countries()->currentText(), QStringLiteral("AU オーストラリア (2)"));
+    QCOMPARE(shownRows(), au);
+    QCOMPARE(form()->rowsInView()(1), false);
+
+    // A list that no longer has the country shows every row again.
+    QString table = QStringLiteral("Rank\tHost\ttype\r\n1\t1.0.5.1:80\t匿名\r\n\r\n");
+    writeFile(QStringLiteral("cache/0001.tmp"), cp932::encode(table));
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { form()->resize(700, 540); }));
+    QCOMPARE(countries()->currentIndex(), 0);
+    QCOMPARE(shownRows(), QStringList{QStringLiteral("1.0.5.1:80")});
 }
 
 void TestCountryWindow::noTableChangesNothing()
