@@ -25,6 +25,17 @@ inline const QString pagesWithProblems = QStringLiteral("次のページの情�
 inline const QString formatChangedInList = QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を残しています。");
 // Status bar after the user stopped a refresh.
 inline const QString refreshCancelled = QStringLiteral(" 取得を中止しました");
+// A refresh of the same data directory runs in another window or command.
+inline const QString refreshRunsElsewhere = QStringLiteral(
+    "別のウィンドウか velvaro-cli がこのデータフォルダの一覧を取得しています。\r終わってからもう一度実行してください。");
+inline QString cacheNotWritable(const QString &dir)
+{
+    return QStringLiteral("%1 に書き込めないため、一覧を取得できません。").arg(dir);
+}
+inline QString partTableMissing(const QString &path)
+{
+    return QStringLiteral("分割ページの一覧 %1 が見つからないため、一覧を更新できませんでした。").arg(path);
+}
 
 // The list from a text file.
 inline const QString notOnThisPage = QStringLiteral("このページでは利用できません");

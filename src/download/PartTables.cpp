@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "catalogue/CacheTable.h"
 #include "catalogue/PageId.h"
+#include "common/Messages.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ bool isBlank(const QByteArray &line)
 
 }
 
-PartTables::PartTables(int pageId, int count) : m_pageId(pageId), m_count(count) {}
+PartTables::PartTables(int pageId, int count) : m_pageId(pageId), m_count(count), m_kept(count, false) {}
 
 PartTables::~PartTables()
 {
@@ -76,6 +77,8 @@ void PartTables::keepPart(int index, int splitResult)
     const QString part = PageId::partFile(m_pageId, index);
     QFile::remove(part);
     const QString table = PageId::cacheFile(m_pageId);
+    // A part whose table cannot be moved fails the merge (see merge()).
+    m_kept[index] = splitResult > 0;
     if (splitResult > 0)
         QFile::rename(table, part);
     else
@@ -86,9 +89,13 @@ bool PartTables::merge()
 {
     QList<QList<QByteArray>> parts;
     for (int i = 0; i < m_count; ++i) {
+        if (!m_kept.at(i))
+            continue;
+        // A part table kept and gone: the merged table would lack its rows.
         const QString part = PageId::partFile(m_pageId, i);
-        if (QFile::exists(part))
-            parts.append(TextFile::readRawLines(part));
+        if (!QFile::exists(part))
+            throw AppError(Messages::partTableMissing(QDir::current().absoluteFilePath(part)));
+        parts.append(TextFile::readRawLines(part));
     }
     const QList<QByteArray> merged = mergeLines(parts);
     if (merged.isEmpty()) {

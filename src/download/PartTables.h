@@ -30,7 +30,8 @@ public:
     void keepPart(int index, int splitResult);
     // Merges the parts that have a table into the page table and deletes the
     // part tables. False, with the earlier table back, when no part has one.
-    // Throws AppError when a part table cannot be read or the table written.
+    // Throws AppError when a part table kept is gone or cannot be read, or the
+    // table cannot be written.
     bool merge();
     // Puts the earlier table back and deletes the part tables.
     void restore();
@@ -45,6 +46,7 @@ private:
 
     int m_pageId;
     int m_count;
+    QList<bool> m_kept;     // the part has a table
     bool m_aside = false;   // the earlier table waits at asideFile()
     bool m_done = false;    // merged or restored
 };

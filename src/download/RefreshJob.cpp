@@ -71,6 +71,9 @@ RefreshJob::~RefreshJob()
     delete m_writer;
     for (size_t i = m_current; i < m_pages.size() && i <= m_current + SplitAhead; ++i)
         undo(*m_pages[i]);
+    // The cache is as it was before the lock goes.
+    m_pages.clear();
+    m_lock.release();
 }
 
 QString RefreshJob::fetchingText(const QString &siteName)
@@ -137,10 +140,17 @@ std::unique_ptr<RefreshJob::Page> RefreshJob::pageOf(int pageId, const Catalogue
 void RefreshJob::start(std::vector<std::unique_ptr<Page>> pages, std::optional<AppError> planError,
                        const DownloadSettings &settings)
 {
-    // What a refresh killed on the way left behind is mended first.
-    PartTables::recover();
-    m_pages = std::move(pages);
-    m_planError = std::move(planError);
+    // One refresh at a time per data directory; taking the lock mends what
+    // a refresh killed on the way left behind. Without it the job ends with
+    // the reason, having touched nothing.
+    try {
+        m_lock.acquire();
+        m_pages = std::move(pages);
+        m_planError = std::move(planError);
+    } catch (const AppError &e) {
+        m_pages.clear();
+        m_planError = e;
+    }
     m_current = 0;
     m_running = true;
     m_cancelled = false;
@@ -453,6 +463,7 @@ void RefreshJob::finish()
             undo(*m_pages[i]);
     }
     m_running = false;
+    m_lock.release();
     RefreshEnd end;
     end.cancelled = m_cancelled;
     if (!m_cancelled && m_current >= m_pages.size())

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "download/PageDownload.h"
+#include "download/RefreshLock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -104,7 +105,8 @@ private:
     BackgroundQueue *m_writer = nullptr;   // tables the splitter handed over
     PageFetcher *m_fetcher = nullptr;
     std::vector<std::unique_ptr<Page>> m_pages;
-    std::optional<AppError> m_planError;
+    std::optional<AppError> m_planError;   // ends the job once its pages are done
+    RefreshLock m_lock;                      // held while the job runs
     size_t m_current = 0;
     bool m_running = false;
     bool m_cancelled = false;

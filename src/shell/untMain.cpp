@@ -12,7 +12,7 @@
 #include "shell/Panel.h"
 #include "components/StringGridEx.h"
 #include "catalogue/Catalogue.h"
-#include "download/PartTables.h"
+#include "download/RefreshLock.h"
 #include "shell/untAbout.h"
 #include "shell/untMail.h"
 #include "shell/untStatus.h"
@@ -105,7 +105,7 @@ void TForm1::FormCreate()
     // 1. The cache directory; a failure shows when a table is written.
     if (!QDir(QStringLiteral("cache")).exists())
         QDir().mkdir(QStringLiteral("cache"));
-    PartTables::recover();
+    RefreshLock::mendIfIdle();
     // Until they are read, the file's settings are not ours to write: a
     // start-up that stops early leaves config.ini as it is.
     const bool haveSettings = QFile::exists(AppSettings::filePath());

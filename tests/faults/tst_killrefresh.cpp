@@ -44,9 +44,10 @@ void click(int times)
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
+// The tables in the cache (the refresh's lock file aside).
 QStringList cacheFiles()
 {
-    return QDir(QStringLiteral("cache")).entryList(QDir::Files);
+    return QDir(QStringLiteral("cache")).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.bak")}, QDir::Files);
 }
 
 }

@@ -2,16 +2,20 @@
 // it: cancelled at each stage it leaves the earlier table byte for byte, and
 // overlapping downloads still split and report in page order.
 #include "catalogue/Catalogue.h"
+#include "common/Messages.h"
 #include "common/TextCodec.h"
 #include "download/RefreshJob.h"
+#include "download/RefreshLock.h"
 #include "download/Splitter.h"
 #include "refresh/HttpFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QMap>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -227,42 +231,128 @@ private slots:
 
     // What a killed refresh leaves in the cache is mended before the next
     // refresh, whichever page that is: a table set aside goes back to its
-    // place, part tables go.
+    // place, part tables go. The killed process's lock is taken over. The
+    // files of a refresh that still runs, here or in another process, are
+    // left alone, and the refresh that finds it says so.
     void killedRefreshIsMended_data()
     {
         using Files = QMap<QString, QByteArray>;
         QTest::addColumn<Files>("left");
         QTest::addColumn<Files>("mended");
+        QTest::addColumn<bool>("holderAlive");
         const QByteArray part = "Rank\tProxy\tNote\r\n1\t10.0.0.7:7\tpart\r\n\r\n";
         QTest::newRow("killed while a part downloads")
-            << Files{{"0001.bak", kEarlier}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+            << Files{{"0001.bak", kEarlier}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}} << false;
         QTest::newRow("killed while a part is split")
-            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}, {"00010.tmp", part}} << Files{{"0001.tmp", kEarlier}}
+            << false;
         QTest::newRow("killed while a single page is split")
-            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}} << Files{{"0001.tmp", kEarlier}};
+            << Files{{"0001.bak", kEarlier}, {"0001.tmp", part}} << Files{{"0001.tmp", kEarlier}} << false;
         QTest::newRow("parts of another page")
-            << Files{{"0305.tmp", kEarlier}, {"03050.tmp", part}, {"030512.tmp", part}} << Files{{"0305.tmp", kEarlier}};
-        QTest::newRow("nothing left") << Files{{"0001.tmp", kEarlier}} << Files{{"0001.tmp", kEarlier}};
+            << Files{{"0305.tmp", kEarlier}, {"03050.tmp", part}, {"030512.tmp", part}} << Files{{"0305.tmp", kEarlier}}
+            << false;
+        QTest::newRow("nothing left") << Files{{"0001.tmp", kEarlier}} << Files{{"0001.tmp", kEarlier}} << false;
+        QTest::newRow("a refresh that runs")
+            << Files{{"0001.bak", kEarlier}, {"00010.tmp", part}} << Files{{"0001.bak", kEarlier}, {"00010.tmp", part}}
+            << true;
     }
     void killedRefreshIsMended()
     {
         using Files = QMap<QString, QByteArray>;
         QFETCH(Files, left);
         QFETCH(Files, mended);
+        QFETCH(bool, holderAlive);
+        RefreshLock running;
+        if (holderAlive) {
+            running.acquire();
+        } else {
+            // The lock file of a refresh whose process was killed.
+            QProcess killed;
+            killed.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+            QVERIFY(killed.waitForStarted());
+            const QByteArray pid = QByteArray::number(killed.processId());
+            killed.kill();
+            QVERIFY(killed.waitForFinished());
+            writeFile(RefreshLock::filePath(), pid + "\nvelvaro\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
         for (auto it = left.cbegin(); it != left.cend(); ++it)
             writeFile(QStringLiteral("cache/") + it.key(), it.value());
         // Page 2's address is refused, so the refresh writes nothing itself.
         catalogue(QStringLiteral("PAGE=2\r\nU02=%1\r\n").arg(m_server.url(QStringLiteral("/nothing"))));
         m_server.serve("/nothing", HttpFixture::page(404, "Not Found", "x"));
         RefreshJob job(m_splitter);
+        QSignalSpy pages(&job, &RefreshJob::pageFinished);
         QSignalSpy ended(&job, &RefreshJob::finished);
         job.startPage(2, Catalogue(), {false, {}, 5000});
         QVERIFY(ended.wait(10000));
+        const std::optional<AppError> error = ended.first().first().value<RefreshEnd>().error;
+        QCOMPARE(error ? error->message() : QString(), holderAlive ? Messages::refreshRunsElsewhere : QString());
+        QCOMPARE(pages.size(), holderAlive ? 0 : 1);
+        running.release();
         Files found;
         const QDir cache(QStringLiteral("cache"));
         for (const QString &name : cache.entryList(QDir::Files))
             found.insert(name, readFile(cache.filePath(name)));
         QCOMPARE(found, mended);
+    }
+
+    // Two refreshes of one data directory: the one that comes second ends at
+    // once with the reason, and the first writes every part of its page.
+    // Once the first has ended, the second can run.
+    void secondRefreshLeavesTheFirstAlone()
+    {
+        m_server.serve("/a", "<!--part-->\nproxy 10.0.0.1:1 a\n");
+        m_server.serve("/b", HttpFixture::special(HttpFixture::Mode::Delayed, "<!--part-->\nproxy 10.0.0.2:2 b\n", 400));
+        catalogue(QStringLiteral("PAGE=1\r\nU01=%1\r\n").arg(m_server.url(QStringLiteral("/[a,b]"))));
+        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
+
+        RefreshJob first(m_splitter), second(m_splitter);
+        QSignalSpy firstPages(&first, &RefreshJob::pageFinished);
+        QSignalSpy firstEnded(&first, &RefreshJob::finished);
+        QSignalSpy secondPages(&second, &RefreshJob::pageFinished);
+        QSignalSpy secondEnded(&second, &RefreshJob::finished);
+        first.startPage(1, Catalogue(), {false, {}, 5000});
+        QTRY_VERIFY(QFile::exists(QStringLiteral("cache/00010.tmp")));
+        second.startPage(1, Catalogue(), {false, {}, 5000});
+        QVERIFY(secondEnded.wait(5000));
+        QCOMPARE(secondEnded.first().first().value<RefreshEnd>().error->message(), Messages::refreshRunsElsewhere);
+        QVERIFY(secondPages.isEmpty());
+        QVERIFY(firstEnded.wait(5000));
+        QCOMPARE(firstPages.first().at(1).value<RefreshOutcome>(), RefreshOutcome::Written);
+        QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), "Rank\tProxy\tNote\r\n1\t10.0.0.1:1\ta\r\n2\t10.0.0.2:2\tb\r\n\r\n");
+
+        second.startPage(1, Catalogue(), {false, {}, 5000});
+        QVERIFY(secondEnded.wait(5000));
+        QVERIFY(!secondEnded.last().first().value<RefreshEnd>().error);
+        QCOMPARE(secondPages.size(), 1);
+        QVERIFY(!QFile::exists(RefreshLock::filePath()));
+    }
+
+    // A part table that is gone by the time the parts are merged fails the
+    // page: its rows are not silently left out, and the earlier table stays.
+    void missingPartFailsTheMerge()
+    {
+        m_server.serve("/a", "<!--part-->\nproxy 10.0.0.1:1 a\n");
+        m_server.serve("/b", "<!--part-->\nproxy 10.0.0.2:2 b\n");
+        catalogue(QStringLiteral("PAGE=1\r\nU01=%1\r\n").arg(m_server.url(QStringLiteral("/[a,b]"))));
+        writeFile(QStringLiteral("cache/0001.tmp"), kEarlier);
+
+        RefreshJob job(m_splitter);
+        connect(&job, &RefreshJob::status, this, [&](const QString &text) {
+            if (text == RefreshJob::fetchingText(QStringLiteral("n"), 2, 2))
+                QFile::remove(QStringLiteral("cache/00010.tmp"));
+        });
+        QSignalSpy pages(&job, &RefreshJob::pageFinished);
+        QSignalSpy ended(&job, &RefreshJob::finished);
+        job.startPage(1, Catalogue(), {false, {}, 5000});
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first().at(1).value<RefreshOutcome>(), RefreshOutcome::Failed);
+        QCOMPARE(pages.first().at(2).toStringList(),
+                 QStringList{Messages::partTableMissing(QDir::current().absoluteFilePath(QStringLiteral("cache/00010.tmp")))});
+        QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), kEarlier);
+        QCOMPARE(QDir(QStringLiteral("cache")).entryList({QStringLiteral("0001*")}, QDir::Files),
+                 QStringList{QStringLiteral("0001.tmp")});
     }
 };
 
