@@ -329,12 +329,14 @@ void findAll(std::string_view text, std::vector<Match> &out)
         Match m;
         size_t start = colon;
         if (text[colon - 1] == ']') {
-            // "[v6]:port"
-            const size_t open = text.rfind('[', colon - 1);
-            if (open == std::string_view::npos || colon - open > 47
-                || !parseIPv6(text.substr(open + 1, colon - open - 2), m.host))
+            // "[v6]:port"; the bracket is looked for only as far back as the
+            // longest address reaches.
+            const size_t from = colon > 47 ? colon - 47 : 0;
+            const size_t open = text.substr(from, colon - from).rfind('[');
+            if (open == std::string_view::npos
+                || !parseIPv6(text.substr(from + open + 1, colon - from - open - 2), m.host))
                 continue;
-            start = open;
+            start = from + open;
         } else if (!hostBefore(text, start, m.host)) {
             continue;
         }
@@ -402,10 +404,10 @@ size_t ipv6At(std::string_view text, size_t pos, std::string &normalised)
     }
     size_t end = pos;
     if (text[pos] == '[') {
-        end = text.find(']', pos);
-        if (end == std::string_view::npos || end - pos > 46)
+        end = text.substr(pos, 47).find(']');
+        if (end == std::string_view::npos)
             return 0;
-        ++end;
+        end += pos + 1;
     } else {
         while (end < text.size() && end - pos <= 45 && (isHex(text[end]) || text[end] == ':' || text[end] == '.'))
             ++end;

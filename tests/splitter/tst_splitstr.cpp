@@ -513,6 +513,9 @@ void TestSplitStr::hostileInput_data()
     QTest::newRow("big script literal") << ("<script>var a = [" + QByteArray("{\"ip\":\"10.0.0.1\",\"port\":\"x\"},").repeated(100000) + "];</script>" + table) << found;
     QTest::newRow("JSON with many pages in strings")
         << ("[" + QByteArray("\"<td>x</td>\",").repeated(200000) + "\"192.0.2.1:8080\",\"192.0.2.2:8081\"]") << found;
+    // An IPv6 address is looked for only as far as the longest one reaches.
+    QTest::newRow("port after a bracket, no opening one") << (table + "<p>" + QByteArray("]:1 ").repeated(300000) + "</p>") << found;
+    QTest::newRow("opening brackets, no closing one") << (table + "<p>:" + QByteArray(" [").repeated(300000) + "</p>") << found;
     QTest::newRow("huge cell") << ("<table><tr><td>192.0.2.1:8080" + QByteArray(" word").repeated(400000) + "</td></tr>" + table.mid(7)) << QStringList{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
 }
 
