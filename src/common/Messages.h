@@ -76,6 +76,18 @@ inline QString checkCounts(int checked, int total, int working, int failed)
 inline QString checkDone(int working) { return QStringLiteral(" 計測が終わりました（稼働 %1 件）").arg(working); }
 inline const QString checkRunning = QStringLiteral(" 計測しています");
 inline const QString checkCancelled = QStringLiteral(" 計測を中止しました");
+// The window's check names its page: another page may be on screen.
+inline QString checkRunningOf(const QString &page) { return QStringLiteral(" 「%1」を計測しています").arg(page); }
+inline QString checkDoneOf(const QString &page, int working)
+{
+    return QStringLiteral(" 「%1」の計測が終わりました（稼働 %2 件）").arg(page).arg(working);
+}
+inline QString checkCancelledOf(const QString &page) { return QStringLiteral(" 「%1」の計測を中止しました").arg(page); }
+// The check panel under a page while another page is checked.
+inline QString checkElsewhere(const QString &page, int checked, int total)
+{
+    return QStringLiteral("「%1」を計測中　%2 / %3").arg(page).arg(checked).arg(total);
+}
 inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接続できませんでした");
 
 // The command line.

@@ -75,3 +75,18 @@ QStringList resultCells(const CheckResult &r)
     return {protocolName(r.protocol), msText(r.connectMs), msText(r.totalMs),
             anonymityWord(r.anonymity), r.exitAddress, statusWord(r.status)};
 }
+
+QList<QStringList> resultColumnTexts()
+{
+    using P = ProxyProtocol;
+    QStringList protocols, anonymities, statuses;
+    for (P p : {P::Http, P::Connect, P::Socks4, P::Socks4a, P::Socks5})
+        protocols.append(protocolName(p));
+    for (Anonymity a : kAnonymities)
+        anonymities.append(anonymityWord(a));
+    for (CheckStatus s : kStatuses)
+        statuses.append(statusWord(s));
+    // The deadlines reach 600000 ms.
+    const QStringList time{QStringLiteral("000000")};
+    return {protocols, time, time, anonymities, {QStringLiteral("000.000.000.000")}, statuses};
+}

@@ -55,5 +55,9 @@ QString msText(int ms);
 // The result's cells as the list shows them, in the order of the check's
 // columns (Messages::checkHeadings).
 QStringList resultCells(const CheckResult &r);
+// For each of those columns, the texts that make it widest: every word it
+// can show, or for the times and the exit address a value of the longest
+// shape.
+QList<QStringList> resultColumnTexts();
 
 Q_DECLARE_METATYPE(CheckResult)

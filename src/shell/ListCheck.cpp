@@ -74,13 +74,15 @@ const CheckResultTable *ListCheck::shownResults() const
     return m_shownPage == m_runPage && m_runPage >= 0 ? &m_runResults : &m_shownSaved;
 }
 
-bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, QString &message)
+bool ListCheck::start(int pageId, const QString &pageName, const AppSettings &settings, bool failedOnly,
+                      QString &message)
 {
     if (m_run.isRunning())
         return false;
     if (pageId != m_shownPage)
         showResults(pageId);
     m_runPage = pageId;
+    m_runName = pageName;
     // While the page is checked its results are the run's; taken, not
     // shared, so the first result does not copy them all.
     m_runResults = std::exchange(m_shownSaved, CheckResultTable());
@@ -108,7 +110,8 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
         return false;
     }
     // The status line speaks of this run, not of the one before.
-    emit notice(Messages::checkRunning);
+    m_countsPage = pageId;
+    emit notice(Messages::checkRunningOf(pageName));
     if (!m_run.fileLimit().enough())
         emit notice(Messages::fewerChecksAtOnce(m_run.fileLimit().hard, m_run.concurrency()));
     // The rows show the results the run starts from once the columns are there.
@@ -116,9 +119,6 @@ bool ListCheck::start(int pageId, const AppSettings &settings, bool failedOnly, 
         layoutColumns();
         applyFilter();
     }
-    pbCheck->setRange(0, std::max(1, int(m_entries.size())));
-    pbCheck->setValue(0);
-    btnCheckCancel->setEnabled(true);
     show();
     showCounts();
     emit runningChanged(true);
@@ -150,15 +150,13 @@ void ListCheck::resultsArrived(const QList<CheckResult> &batch)
 
 void ListCheck::finished(ProxyCheckRun::End end)
 {
-    btnCheckCancel->setEnabled(false);
-    showCounts();
     QString text;
     switch (end) {
     case ProxyCheckRun::End::Completed:
-        text = Messages::checkDone(m_run.workingCount());
+        text = Messages::checkDoneOf(m_runName, m_run.workingCount());
         break;
     case ProxyCheckRun::End::Cancelled:
-        text = Messages::checkCancelled;
+        text = Messages::checkCancelledOf(m_runName);
         break;
     case ProxyCheckRun::End::JudgeFailed:
         text = Messages::judgeUnreachable;
@@ -188,15 +186,38 @@ void ListCheck::finished(ProxyCheckRun::End end)
     }
     m_runPage = -1;
     ++m_runsEnded;
+    // Under another page the bar now speaks of that page's own results.
+    if (m_shownPage != m_countsPage && m_shownSaved.isEmpty())
+        hide();
+    showCounts();
     emit notice(text);
     emit runningChanged(false);
 }
 
+// The bar speaks of the page on screen: of the run while it is checked and
+// after, when it was the last page checked, otherwise of the results it was
+// left with. While another page is checked it names that page.
 void ListCheck::showCounts()
 {
-    lblCheckCount->setText(Messages::checkCounts(m_run.checkedCount(), m_run.entryCount(),
-                                                 m_run.workingCount(), m_run.failedCount()));
-    pbCheck->setValue(m_run.checkedCount());
+    btnCheckCancel->setEnabled(isRunning());
+    if (isRunning() || m_shownPage == m_countsPage) {
+        const int checked = m_run.checkedCount(), total = m_run.entryCount();
+        pbCheck->setRange(0, std::max(1, total));
+        pbCheck->setValue(checked);
+        lblCheckCount->setText(m_shownPage == m_countsPage
+                                   ? Messages::checkCounts(checked, total, m_run.workingCount(), m_run.failedCount())
+                                   : Messages::checkElsewhere(m_runName, checked, total));
+        btnCheckCancel->setToolTip(isRunning() ? Messages::checkRunningOf(m_runName).trimmed() : QString());
+        return;
+    }
+    const int total = int(m_shownSaved.size());
+    int working = 0;
+    for (qsizetype i = 0; i < m_shownSaved.size(); ++i)
+        working += m_shownSaved.resultAt(i).working() ? 1 : 0;
+    pbCheck->setRange(0, std::max(1, total));
+    pbCheck->setValue(total);
+    lblCheckCount->setText(Messages::checkCounts(total, total, working, total - working));
+    btnCheckCancel->setToolTip(QString());
 }
 
 void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved)
@@ -207,6 +228,7 @@ void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved)
         m_shownSaved = saved ? std::move(*saved) : CheckResultTable::read(CheckResultTable::fileOf(pageId));
     }
     m_baseCols = m_grid->ColCount();
+    showCounts();
     if (shownResults()->isEmpty() && m_runPage != pageId) {
         applyFilter();
         setVisible(isRunning());
@@ -226,11 +248,15 @@ void ListCheck::layoutColumns()
     const bool fresh = m_grid->ColCount() == m_baseCols;
     if (fresh) {
         m_grid->setColCount(m_baseCols + ExtraCount);
+        // Each column fits its heading and the widest text it can show.
+        const QList<QStringList> texts = resultColumnTexts();
         for (int i = 0; i < ExtraCount; ++i) {
+            int width = m_grid->TextWidth(Messages::checkHeadings.at(i));
+            for (const QString &text : texts.at(i))
+                width = std::max(width, m_grid->TextWidth(text));
             m_grid->setCells(m_baseCols + i, 0, Messages::checkHeadings.at(i));
-            m_grid->setColWidths(m_baseCols + i, m_grid->TextWidth(Messages::checkHeadings.at(i)) + 12);
+            m_grid->setColWidths(m_baseCols + i, width + 12);
         }
-        m_grid->setColWidths(m_baseCols + ExitCol, m_grid->TextWidth(QStringLiteral("000.000.000.000")) + 8);
         // The proxy column gives up the room it was given to fill the grid.
         m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
                                          m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));

@@ -21,7 +21,9 @@ class TStringGridEx;
 // Checks every proxy of the shown list and shows the results beside it:
 // extra grid columns filled as results arrive, a bar with the progress,
 // counts, a cancel button and a "working only" filter. Results are kept
-// per page in the page's check file and shown again with the page.
+// per page in the page's check file and shown again with the page. One
+// page is checked at a time; under another page the bar says which page is
+// being checked and how far it got, and its cancel button stops that check.
 class ListCheck : public QFrame {
     Q_OBJECT
 public:
@@ -29,8 +31,10 @@ public:
     ~ListCheck() override;
 
     // Checks the rows of the shown page (all, or those without a working
-    // result). False with a message text when it cannot start.
-    bool start(int pageId, const AppSettings &settings, bool failedOnly, QString &message);
+    // result); pageName names it in the bar and the notices. False with a
+    // message text when it cannot start.
+    bool start(int pageId, const QString &pageName, const AppSettings &settings, bool failedOnly,
+               QString &message);
     void cancel();
     bool isRunning() const { return m_run.isRunning(); }
     // Blocks until the results of finished runs are in their files.
@@ -95,6 +99,8 @@ private:
     ProxyCheckRun m_run;
     CheckList m_entries;
     int m_runPage = -1;
+    QString m_runName;
+    int m_countsPage = -1;          // the page of the run whose counts m_run holds
     int m_runsEnded = 0;
     CheckResultTable m_runResults;  // the page being checked
     int m_shownPage = -1;

@@ -3,20 +3,26 @@
 
 #include "components/StringGridEx.h"
 #include "shell/ListCheck.h"
+#include "shell/PageListView.h"
 
 #include <QAction>
 
 void TForm1::miCheckAllClick()
 {
-    QString message;
-    if (!pnlCheck->start(selectedPageId(), m_settings, false, message) && !message.isEmpty())
-        Prompts::informationOk(this, message);
+    startCheck(false);
 }
 
 void TForm1::miRecheckFailedClick()
 {
+    startCheck(true);
+}
+
+void TForm1::startCheck(bool failedOnly)
+{
+    const QList<QListWidgetItem *> selected = lvItem->selectedItems();
+    const QString name = selected.isEmpty() ? QString() : selected.first()->text();
     QString message;
-    if (!pnlCheck->start(selectedPageId(), m_settings, true, message) && !message.isEmpty())
+    if (!pnlCheck->start(selectedPageId(), name, m_settings, failedOnly, message) && !message.isEmpty())
         Prompts::informationOk(this, message);
 }
 

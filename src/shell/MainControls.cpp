@@ -111,11 +111,12 @@ void TForm1::buildControls()
     pnlCheck = new ListCheck(SG, Panel3);
     grid->addWidget(pnlCheck);
 
-    pnlMsg = bevelPanel(Panel3, "pnlMsg", 85);
+    pnlMsg = bevelPanel(Panel3, "pnlMsg", kLegendPanelHeight);
     // The designed face, "Terminal" 13 px, is a narrow bitmap face. At 12 px
     // the monospace face keeps its narrow cells (6 px, 12 for a full-width
     // character), so the legend's longest line, 74 cells, fits the panel at
-    // the designed window width, and its 13 px lines fit the panel's height.
+    // the designed window width. Where its lines are taller than the
+    // designed 13 px, writeLegend makes the panel as tall as they need.
     pnlMsg->setFont(Fonts::terminal(12));
     // The legend's designed colour is the window text colour.
     pnlMsg->setFontColor(palette().color(QPalette::WindowText));

@@ -26,7 +26,8 @@ void TForm1::cbSiteChange()
     if (!catalogue.exists())
         return;
     const bool proxySite = catalogue.remailerSite(QStringLiteral("00")) != cbSite->currentIndex();
-    for (QAction *a : {IEProxyE2, miSavePac, miSpeed, miProxyCheck})
+    // The exports of the working proxies are proxy exports too.
+    for (QAction *a : {IEProxyE2, miSavePac, miSpeed, miProxyCheck, miListSaveFast, miSavePacFast})
         a->setEnabled(proxySite);
 
     const int site = cbSite->currentIndex();

@@ -21,9 +21,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
@@ -159,15 +161,21 @@ void TForm1::showPageIcons()
 
 void TForm1::writeLegend()
 {
-    lblInfomation->setText(QStringList{
+    const QStringList lines{
         QStringLiteral("  匿名＋＋  ：リクエストヘッダにプロキシ特有の環境変数を付加しないプロキシ"),
         QStringLiteral("  匿名      ：リクエストヘッダにプロキシ特有の環境変数を付加するプロキシ"),
         QStringLiteral("  偽装      ：リクエストヘッダに無関係なIPアドレスを付加する匿名プロキシ"),
         QStringLiteral("  漏れ串    ：匿名でない(クライアントのIPアドレスを漏らす)プロキシ"),
         QStringLiteral("  Socks type：使用可能なソケットのバージョン"),
-    }.join(u'\n'));  // the label breaks lines at LF
-    // Sized to its panel rather than measured: measuring shapes every line.
-    lblInfomation->resize(2000, pnlMsg->height() - lblInfomation->y());
+    };
+    lblInfomation->setText(lines.join(u'\n'));  // the label breaks lines at LF
+    // As tall as its lines, from the top. A face whose lines are taller than
+    // the designed 13 px makes the panel taller, with the designed margins.
+    lblInfomation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int height = lblInfomation->sizeHint().height();
+    lblInfomation->resize(2000, height);
+    const int designedMargins = kLegendPanelHeight - int(lines.size()) * 13;
+    pnlMsg->setFixedHeight(qMax(kLegendPanelHeight, height + designedMargins));
 }
 
 void TForm1::LayoutControls()
@@ -214,6 +222,20 @@ void TForm1::setOuterGeometry(const QRect &outer)
                  qMax(1, outer.height() - frame.top() - frame.bottom())));
 }
 
+QRect TForm1::onScreen(const QRect &outer) const
+{
+    const QScreen *at = QGuiApplication::screenAt(outer.center());
+    if (!at)
+        at = screen();
+    if (!at)
+        return outer;
+    const QRect room = at->availableGeometry();
+    QRect fitted(outer.topLeft(), outer.size().boundedTo(room.size()));
+    fitted.moveLeft(qBound(room.left(), fitted.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(qBound(room.top(), fitted.top(), room.bottom() + 1 - fitted.height()));
+    return fitted;
+}
+
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -232,9 +254,12 @@ void TForm1::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     // The window manager's frame is known only now: keep the outer size.
+    // Bounds that do not fit the screen (another screen's, or edited by
+    // hand) are brought onto it; bounds that fit stay as they are.
     QTimer::singleShot(0, this, [this] {
-        if (!frameMarginsNow().isNull())
-            setOuterGeometry(m_outer);
+        const QRect fitted = onScreen(m_outer);
+        if (!frameMarginsNow().isNull() || fitted != m_outer)
+            setOuterGeometry(fitted);
         m_shown = true;
     });
 }

@@ -194,6 +194,7 @@ private:
     // Checking every proxy of the shown list (MainCheck.cpp).
     void miCheckAllClick();
     void miRecheckFailedClick();
+    void startCheck(bool failedOnly);
     void miListSaveFastClick();
     void miSavePacFastClick();
     void updateCheckActions();
@@ -231,6 +232,9 @@ private:
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
+    // Outer bounds moved, and made smaller where they must, to lie on the
+    // available part of the screen they are on (or the window's screen).
+    QRect onScreen(const QRect &outer) const;
     void onAction(QAction *action, void (TForm1::*handler)());
 
     // Refresh (MainRefresh.cpp). Who started the refresh that runs decides
@@ -263,6 +267,8 @@ private:
     int m_countryPage = -1;   // the page whose countries the filter lists
     // The rank column's width as designed; it grows for ranks that need more.
     static constexpr int kRankColumnWidth = 36;
+    // The legend panel's height as designed; it grows for taller lines.
+    static constexpr int kLegendPanelHeight = 85;
     QLabel *lblCountry = nullptr;
     QComboBox *cbCountry = nullptr;
     TfmStatus *m_fmStatus = nullptr;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -31,11 +32,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void checksTheShownList();
+    void resultColumnsFitTheirWords_data();
+    void resultColumnsFitTheirWords();
     void sortsAndFilters();
     void fastExports();
     void recheckFailedOnly();
     void workingOnlyFollowsTheRun();
     void shownAgainWhileChecking();
+    void panelSpeaksOfTheShownPage();
     void closingCancels();
 
 private:
@@ -43,7 +47,7 @@ private:
     TStringGridEx *grid() const { return form()->findChild<TStringGridEx *>(QStringLiteral("SG")); }
     QAction *action(const char *name) const;
     void trigger(const char *name);
-    void openPage();
+    void openPage(int index = 0);
     void waitForEnd();
     // The grid column whose heading is text, or -1.
     int column(const QString &text) const;
@@ -75,10 +79,10 @@ void TestCheckWindow::trigger(const char *name)
     a->trigger();
 }
 
-void TestCheckWindow::openPage()
+void TestCheckWindow::openPage(int index)
 {
     PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
-    QListWidgetItem *item = list->item(0);
+    QListWidgetItem *item = list->item(index);
     QVERIFY(item);
     QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
@@ -127,8 +131,9 @@ void TestCheckWindow::initTestCase()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QDir().mkdir(QStringLiteral("cache"));
     writeFile(QStringLiteral("sitename.ini"), "Proxies\r\n");
-    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=1\r\n"
-                                          "C01=0,list\r\nU01=http://127.0.0.1:9/list\r\n");
+    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=2\r\n"
+                                          "C01=0,list\r\nU01=http://127.0.0.1:9/list\r\n"
+                                          "C02=0,other\r\nU02=http://127.0.0.1:9/other\r\n");
     writeFile(QStringLiteral("cache/0001.tmp"),
               ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n3\t"
                + m_socks4Proxy + "\tSocks4\r\n\r\n").toLatin1());
@@ -185,7 +190,7 @@ void TestCheckWindow::checksTheShownList()
     // A new run does not leave the last run's end on the status line.
     form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
     trigger("miCheckAll");
-    QCOMPARE(status->text(), QStringLiteral(" 計測しています"));
+    QCOMPARE(status->text(), QStringLiteral(" 「list」を計測しています"));
     waitForEnd();
     QVERIFY(status->text().contains(QStringLiteral("計測が終わりました")));
 
@@ -201,6 +206,31 @@ void TestCheckWindow::checksTheShownList()
     grid()->clearCells();
     openPage();
     QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+// Whatever a result column can say shows whole on the cell's one line: the
+// grid breaks a text that is wider than the cell less its margins.
+void TestCheckWindow::resultColumnsFitTheirWords_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("time-out") << QStringLiteral("状態") << QStringLiteral("時間切れ");
+    QTest::newRow("not a proxy") << QStringLiteral("状態") << QStringLiteral("非プロキシ");
+    QTest::newRow("elite") << QStringLiteral("匿名度") << QStringLiteral("匿名＋＋");
+    QTest::newRow("socks4a") << QStringLiteral("プロトコル") << QStringLiteral("SOCKS4a");
+    QTest::newRow("total time") << QStringLiteral("応答ms") << QStringLiteral("599999");
+    QTest::newRow("exit") << QStringLiteral("出口アドレス") << QStringLiteral("255.255.255.255");
+}
+
+void TestCheckWindow::resultColumnsFitTheirWords()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, word);
+    const int c = column(heading);
+    QVERIFY(c > 0);
+    // Two pixels of margin either side and the grid line.
+    QVERIFY2(grid()->fontMetrics().horizontalAdvance(word) + 5 <= grid()->ColWidths(c),
+             qPrintable(QStringLiteral("%1 px").arg(grid()->ColWidths(c))));
 }
 
 void TestCheckWindow::sortsAndFilters()
@@ -311,6 +341,49 @@ void TestCheckWindow::shownAgainWhileChecking()
     QCOMPARE(cell(QStringLiteral("状態"), silent), QStringLiteral("時間切れ"));
     QCOMPARE(cell(QStringLiteral("状態"), m_closedProxy), QStringLiteral("拒否"));
     QCOMPARE(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"));
+}
+
+// One page is checked at a time: under another page the bar names the page
+// being checked, its cancel button stops that check, and afterwards each
+// page shows its own last results, or no bar when it has none.
+void TestCheckWindow::panelSpeaksOfTheShownPage()
+{
+    const QString silent = ProxyHost.toString() + u':' + QString::number(m_silent->port());
+    writeFile(QStringLiteral("cache/0001.tmp"),
+              ("Rank\tProxy\tType\r\n1\t" + silent + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n\r\n").toLatin1());
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    writeFile(QStringLiteral("cache/0002.tmp"), ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n\r\n").toLatin1());
+    QFile::remove(QStringLiteral("cache/0002.chk"));
+    auto *bar = form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"));
+    auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
+    auto *cancel = form()->findChild<QPushButton *>(QStringLiteral("btnCheckCancel"));
+    auto *status = form()->findChild<QLabel *>(QStringLiteral("SBPanel0"));
+
+    openPage(0);
+    trigger("miCheckAll");
+    QTRY_COMPARE_WITH_TIMEOUT(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"), 2000);
+    openPage(1);
+    QCOMPARE(grid()->Cells(1, 1), m_closedProxy);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(counts->text(), QStringLiteral("「list」を計測中　1 / 2"));
+    QVERIFY(cancel->isEnabled());
+    QVERIFY(!action("miCheckAll")->isEnabled());
+    // Its cancel button stops the check of the page it names.
+    CLICK(form(), "btnCheckCancel");
+    QTRY_VERIFY(!bar->isRunning());
+    QCOMPARE(status->text(), QStringLiteral(" 「list」の計測を中止しました"));
+    // This page was never checked: no bar.
+    QVERIFY(!bar->isVisible());
+
+    trigger("miCheckAll");
+    waitForEnd();
+    QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 0　失敗 1"));
+    // The other page shows the results it was left with.
+    bar->waitForSaved();
+    openPage(0);
+    QVERIFY(bar->isVisible());
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 1　失敗 0"));
 }
 
 void TestCheckWindow::closingCancels()

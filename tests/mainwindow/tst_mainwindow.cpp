@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -226,10 +227,16 @@ private slots:
         QCOMPARE(page(2)->text(), QStringLiteral("未設定"));
         QVERIFY(!page(1)->icon().isNull());
         QVERIFY(page(2)->icon().isNull());
-        // Without a remailer entry site 0 lists remailers.
-        QVERIFY(action("miSavePac")->isEnabled() && action("miSpeed")->isEnabled() && action("IEProxyE2")->isEnabled() && action("miProxyCheck")->isEnabled());
+        // Without a remailer entry site 0 lists remailers: the commands and
+        // exports that take the rows for proxies are off there.
+        const char *const proxyOnly[] = {"miSavePac", "miSpeed", "IEProxyE2", "miProxyCheck", "miListSaveFast",
+                                         "miSavePacFast"};
+        for (const char *name : proxyOnly)
+            QVERIFY2(action(name)->isEnabled(), name);
         chooseSite(0);
-        QVERIFY(!action("miSavePac")->isEnabled() && !action("miSpeed")->isEnabled() && !action("IEProxyE2")->isEnabled() && !action("miProxyCheck")->isEnabled());
+        for (const char *name : proxyOnly)
+            QVERIFY2(!action(name)->isEnabled(), name);
+        QVERIFY(action("miListSave")->isEnabled());
         // A site without a section has no pages.
         chooseSite(2);
         QCOMPARE(pages()->count(), 0);
@@ -487,11 +494,43 @@ private slots:
         const QStringList lines = legend->text().split(u'\n');
         QCOMPARE(lines.size(), 5);
         QVERIFY(legend->y() + lines.size() * metrics.lineSpacing() <= room.bottom() + 1);
+        // Whole, as the label lays its lines out, whatever the face's spacing.
+        QVERIFY2(legend->sizeHint().height() <= legend->height(), qPrintable(QFontInfo(legend->font()).family()));
+        QVERIFY(legend->geometry().bottom() <= room.bottom());
         const int colon = metrics.horizontalAdvance(lines.first().left(lines.first().indexOf(u'：')));
         for (const QString &line : lines) {
             QVERIFY2(legend->x() + metrics.horizontalAdvance(line) <= room.right() + 1, qPrintable(line));
             QCOMPARE(metrics.horizontalAdvance(line.left(line.indexOf(u'：'))), colon);
         }
+    }
+
+    // Saved bounds that lie off the screen, or are larger than it, are
+    // brought onto it when the window shows; bounds that fit stay as saved.
+    void restoredBoundsComeOnScreen_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("fits") << QRect(screen.topLeft() + QPoint(30, 20), QSize(600, 450));
+        QTest::newRow("far off") << QRect(9000, -5000, 573, 513);
+        QTest::newRow("below the bottom") << QRect(screen.left() + 10, screen.bottom() - 100, 573, 513);
+        QTest::newRow("wider than the screen") << QRect(screen.left() + 50, screen.top() + 10, 100000, 400);
+    }
+    void restoredBoundsComeOnScreen()
+    {
+        QFETCH(QRect, saved);
+        put("config.ini", QStringLiteral("[FORM]\r\nTOP=%1\r\nLEFT=%2\r\nWIDTH=%3\r\nHEIGHT=%4\r\n")
+                              .arg(saved.top()).arg(saved.left()).arg(saved.width()).arg(saved.height()));
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QRect screen = f->screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(f->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
+                     .arg(f->frameGeometry().width()).arg(f->frameGeometry().height())));
+        if (screen.contains(saved))
+            QCOMPARE(f->frameGeometry(), saved);
+        else
+            QCOMPARE(f->frameGeometry().size(), saved.size().boundedTo(screen.size()));
     }
 
     // The window system resizes the window and then gives it back the size it
