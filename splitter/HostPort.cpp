@@ -78,6 +78,143 @@ bool parseHostName(std::string_view s, std::string &out)
     return true;
 }
 
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hexValue(char c) { return isDigit(c) ? c - '0' : (lower(c) - 'a' + 10); }
+
+// A dotted quad as its four bytes.
+bool quadBytes(std::string_view s, unsigned char bytes[4])
+{
+    size_t i = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (i >= s.size() || s[i] != '.')
+                return false;
+            ++i;
+        }
+        const size_t start = i;
+        int value = 0;
+        while (i < s.size() && isDigit(s[i]) && i - start < 3)
+            value = value * 10 + (s[i++] - '0');
+        if (i == start || value > 255)
+            return false;
+        bytes[part] = static_cast<unsigned char>(value);
+    }
+    return i == s.size();
+}
+
+// An IPv6 address in any of its text forms, written one way: in brackets,
+// lower case, no leading zeros, the longest run of two or more zero groups
+// (the first of equals) as "::". An IPv4-mapped address (::ffff:a.b.c.d) is
+// the IPv4 address it carries. No zone, not the unspecified address.
+bool parseIPv6(std::string_view s, std::string &out)
+{
+    if (s.size() < 2 || s.size() > 45)
+        return false;
+    unsigned groups[8] = {};
+    int n = 0, gap = -1;
+    size_t i = 0;
+    if (s[0] == ':') {
+        if (s[1] != ':')
+            return false;
+        gap = 0;
+        i = 2;
+    }
+    while (i < s.size()) {
+        size_t j = i;
+        unsigned value = 0;
+        while (j < s.size() && isHex(s[j]) && j - i < 4)
+            value = value * 16 + unsigned(hexValue(s[j++]));
+        if (j < s.size() && s[j] == '.') {
+            // The last 32 bits as a dotted quad.
+            unsigned char quad[4];
+            if (n > 6 || !quadBytes(s.substr(i), quad))
+                return false;
+            groups[n++] = unsigned(quad[0]) << 8 | quad[1];
+            groups[n++] = unsigned(quad[2]) << 8 | quad[3];
+            i = s.size();
+            break;
+        }
+        if (j == i || n == 8)
+            return false;
+        groups[n++] = value;
+        i = j;
+        if (i == s.size())
+            break;
+        if (s[i] != ':' || ++i == s.size())
+            return false;
+        if (s[i] == ':') {
+            if (gap >= 0)
+                return false;
+            gap = n;
+            ++i;
+        }
+    }
+    if (gap < 0 ? n != 8 : n > 7)
+        return false;
+    if (gap >= 0) {
+        const int tail = n - gap;
+        for (int k = 0; k < tail; ++k)
+            groups[7 - k] = groups[n - 1 - k];
+        for (int k = gap; k < 8 - tail; ++k)
+            groups[k] = 0;
+    }
+    bool zero = true;
+    for (unsigned g : groups)
+        zero = zero && g == 0;
+    if (zero)
+        return false;
+    if (groups[0] == 0 && groups[1] == 0 && groups[2] == 0 && groups[3] == 0 && groups[4] == 0 && groups[5] == 0xffff) {
+        const std::string quad = std::to_string(groups[6] >> 8) + '.' + std::to_string(groups[6] & 0xff) + '.'
+            + std::to_string(groups[7] >> 8) + '.' + std::to_string(groups[7] & 0xff);
+        return parseIPv4(quad, out);
+    }
+    int runStart = -1, runLength = 0;
+    for (int k = 0; k < 8;) {
+        if (groups[k] != 0) {
+            ++k;
+            continue;
+        }
+        int e = k;
+        while (e < 8 && groups[e] == 0)
+            ++e;
+        if (e - k >= 2 && e - k > runLength) {
+            runStart = k;
+            runLength = e - k;
+        }
+        k = e;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    out.assign(1, '[');
+    for (int k = 0; k < 8; ++k) {
+        if (k == runStart) {
+            out += "::";
+            k += runLength - 1;
+            continue;
+        }
+        if (k > 0 && k != runStart + runLength)
+            out += ':';
+        const unsigned g = groups[k];
+        bool lead = true;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned d = (g >> shift) & 0xf;
+            if (lead && d == 0 && shift > 0)
+                continue;
+            lead = false;
+            out += digits[d];
+        }
+    }
+    out += ']';
+    return true;
+}
+
+// "[v6]" or a bare IPv6 address.
+bool parseIPv6Host(std::string_view s, std::string &out)
+{
+    if (s.size() >= 2 && s.front() == '[' && s.back() == ']')
+        s = s.substr(1, s.size() - 2);
+    return parseIPv6(s, out);
+}
+
 bool parseHost(std::string_view s, std::string &out)
 {
     if (s.empty())
@@ -140,6 +277,33 @@ std::string key(const std::string &host, int port)
     return k;
 }
 
+// The host that ends at end (a colon): sets start to its first character.
+static bool hostBefore(std::string_view text, size_t &start, std::string &host)
+{
+    const size_t colon = start;
+    while (start > 0 && isHostChar(text[start - 1]))
+        --start;
+    std::string_view cand = text.substr(start, colon - start);
+    // Drop leading dots or hyphens that only border the host.
+    while (!cand.empty() && (cand.front() == '.' || cand.front() == '-')) {
+        cand.remove_prefix(1);
+        ++start;
+    }
+    if (parseHost(cand, host))
+        return true;
+    // "text.1.2.3.4": the address may be the last four labels.
+    size_t dots = 0, i = cand.size();
+    while (i > 0 && dots < 4) {
+        if (cand[i - 1] == '.' && ++dots == 4)
+            break;
+        --i;
+    }
+    if (dots != 4 || !parseIPv4(cand.substr(i), host))
+        return false;
+    start += i;
+    return true;
+}
+
 void findAll(std::string_view text, std::vector<Match> &out)
 {
     size_t from = 0;
@@ -148,7 +312,8 @@ void findAll(std::string_view text, std::vector<Match> &out)
         if (colon == std::string_view::npos)
             return;
         from = colon + 1;
-        if (colon == 0 || colon + 1 >= text.size() || !isDigit(text[colon + 1]) || !isHostChar(text[colon - 1]))
+        if (colon == 0 || colon + 1 >= text.size() || !isDigit(text[colon + 1])
+            || !(isHostChar(text[colon - 1]) || text[colon - 1] == ']'))
             continue;
         size_t portEnd = 0;
         const int port = portAt(text, colon + 1, portEnd);
@@ -161,30 +326,19 @@ void findAll(std::string_view text, std::vector<Match> &out)
             if (isAlnum(n) || n == '_' || (n == '.' && isDigit(n2)) || (n == '/' && (isAlnum(n2) || n2 == '/')))
                 continue;
         }
-        size_t start = colon;
-        while (start > 0 && isHostChar(text[start - 1]))
-            --start;
-        std::string_view cand = text.substr(start, colon - start);
-        // Drop leading dots or hyphens that only border the host.
-        while (!cand.empty() && (cand.front() == '.' || cand.front() == '-')) {
-            cand.remove_prefix(1);
-            ++start;
-        }
         Match m;
-        if (!parseHost(cand, m.host)) {
-            // "text.1.2.3.4": the address may be the last four labels.
-            size_t dots = 0, i = cand.size();
-            while (i > 0 && dots < 4) {
-                if (cand[i - 1] == '.' && ++dots == 4)
-                    break;
-                --i;
-            }
-            if (dots != 4)
+        size_t start = colon;
+        if (text[colon - 1] == ']') {
+            // "[v6]:port"; the bracket is looked for only as far back as the
+            // longest address reaches.
+            const size_t from = colon > 47 ? colon - 47 : 0;
+            const size_t open = text.substr(from, colon - from).rfind('[');
+            if (open == std::string_view::npos
+                || !parseIPv6(text.substr(from + open + 1, colon - from - open - 2), m.host))
                 continue;
-            std::string_view tail = cand.substr(i);
-            if (!parseIPv4(tail, m.host))
-                continue;
-            start += i;
+            start = from + open;
+        } else if (!hostBefore(text, start, m.host)) {
+            continue;
         }
         if (start > 0 && (text[start - 1] == '@' || text[start - 1] == '_'))
             continue;
@@ -208,7 +362,11 @@ void findAll(std::string_view text, std::vector<Match> &out)
 std::string wholeHost(std::string_view text)
 {
     std::string out;
-    if (!parseHost(trim(text), out))
+    text = trim(text);
+    if (parseHost(text, out))
+        return out;
+    out.clear();
+    if (text.find(':') != std::string_view::npos && !parseIPv6Host(text, out))
         out.clear();
     return out;
 }
@@ -233,6 +391,33 @@ size_t ipv4At(std::string_view text, size_t pos, std::string &normalised)
     if (end < text.size() && (isAlpha(text[end]) || text[end] == '-' || text[end] == '_'))
         return 0;
     if (!parseIPv4(text.substr(pos, end - pos), normalised))
+        return 0;
+    return end - pos;
+}
+
+size_t ipv6At(std::string_view text, size_t pos, std::string &normalised)
+{
+    if (pos > 0) {
+        const char p = text[pos - 1];
+        if (isHostChar(p) || p == ':' || p == '@' || p == '_' || p == '[' || p == '%')
+            return 0;
+    }
+    size_t end = pos;
+    if (text[pos] == '[') {
+        end = text.substr(pos, 47).find(']');
+        if (end == std::string_view::npos)
+            return 0;
+        end += pos + 1;
+    } else {
+        while (end < text.size() && end - pos <= 45 && (isHex(text[end]) || text[end] == ':' || text[end] == '.'))
+            ++end;
+        while (end > pos && text[end - 1] == '.')
+            --end;
+    }
+    if (end < text.size() && (isAlnum(text[end]) || text[end] == '-' || text[end] == '_' || text[end] == '%'
+                              || text[end] == ':' || text[end] == '.'))
+        return 0;
+    if (!parseIPv6Host(text.substr(pos, end - pos), normalised))
         return 0;
     return end - pos;
 }

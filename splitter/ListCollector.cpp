@@ -227,47 +227,59 @@ bool ListCollector::textMatches(std::string_view text, Anonymity columnAnonymity
     return true;
 }
 
-// "1.2.3.4 8080", "1.2.3.4, 8080" and "ip": "1.2.3.4", "port": 8080.
+// The port written after an address that ends at p: after blanks, commas,
+// quotes or bars, or under a "port" key shortly after it; 0 if none.
+static int portAfter(std::string_view text, size_t p)
+{
+    size_t q = p;
+    while (q < text.size() && std::string_view(" \t\"',;|").find(text[q]) != std::string_view::npos)
+        ++q;
+    size_t e = q;
+    while (e < text.size() && isDigit(text[e]))
+        ++e;
+    int port = 0;
+    if (q > p && e > q && (e == text.size() || !(std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '.')))
+        port = hostport::wholePort(text.substr(q, e - q));
+    if (!port) {
+        // A "port" key shortly after the address, before the next one.
+        const std::string window = words::fold(text.substr(p, 80), 80);
+        const size_t k = window.find("port");
+        if (k != std::string::npos) {
+            size_t v = k + 4;
+            while (v < window.size() && std::string_view(" \"':=").find(window[v]) != std::string_view::npos)
+                ++v;
+            size_t w = v;
+            while (w < window.size() && isDigit(window[w]))
+                ++w;
+            const std::string before = window.substr(0, k);
+            if (w > v && before.find_first_of("0123456789") == std::string::npos)
+                port = hostport::wholePort(window.substr(v, w - v));
+        }
+    }
+    return port;
+}
+
+// "1.2.3.4 8080", "1.2.3.4, 8080", "2001:db8::1 8080" and "ip": "1.2.3.4",
+// "port": 8080. A bare IPv6 address takes only a port written apart from it.
 bool ListCollector::textPairs(std::string_view text)
 {
     bool found = false;
     std::string host;
+    const bool colons = text.find(':') != std::string_view::npos;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
-            continue;
-        const size_t len = hostport::ipv4At(text, i, host);
+        const char c = text[i];
+        size_t len = isDigit(c) ? hostport::ipv4At(text, i, host) : 0;
+        if (!len && colons && (c == ':' || c == '[' || std::isxdigit(static_cast<unsigned char>(c))))
+            len = hostport::ipv6At(text, i, host);
         if (!len) {
+            if (!isDigit(c))
+                continue;
             while (i + 1 < text.size() && (isDigit(text[i + 1]) || text[i + 1] == '.'))
                 ++i;
             continue;
         }
-        size_t p = i + len;
-        size_t q = p;
-        while (q < text.size() && std::string_view(" \t\"',;|").find(text[q]) != std::string_view::npos)
-            ++q;
-        size_t e = q;
-        while (e < text.size() && isDigit(text[e]))
-            ++e;
-        int port = 0;
-        if (q > p && e > q && (e == text.size() || !(std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '.')))
-            port = hostport::wholePort(text.substr(q, e - q));
-        if (!port) {
-            // A "port" key shortly after the address, before the next one.
-            const std::string window = words::fold(text.substr(p, 80), 80);
-            const size_t k = window.find("port");
-            if (k != std::string::npos) {
-                size_t v = k + 4;
-                while (v < window.size() && std::string_view(" \"':=").find(window[v]) != std::string_view::npos)
-                    ++v;
-                size_t w = v;
-                while (w < window.size() && isDigit(window[w]))
-                    ++w;
-                const std::string before = window.substr(0, k);
-                if (w > v && before.find_first_of("0123456789") == std::string::npos)
-                    port = hostport::wholePort(window.substr(v, w - v));
-            }
-        }
-        if (port) {
+        const size_t p = i + len;
+        if (const int port = portAfter(text, p)) {
             const size_t end = std::min(text.size(), p + 120);
             add(host, port, words::findInText(text.substr(p, end - p)));
             found = true;

@@ -391,6 +391,22 @@ static Text decode(std::string_view s, bool knownValid, bool)
     return text;
 }
 
+// "[2001:db8::1]:8080": a list of IPv6 proxies, not a JSON array (which
+// has no colon outside its strings).
+static bool opensWithIPv6(std::string_view text)
+{
+    bool colon = false;
+    for (size_t i = 1; i < text.size() && i < 48; ++i) {
+        const char c = text[i];
+        if (c == ']')
+            return colon;
+        colon = colon || c == ':';
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.'))
+            return false;
+    }
+    return false;
+}
+
 bool holdsTableMarkup(std::string_view text)
 {
     size_t pos = 0;
@@ -421,7 +437,7 @@ Kind kindOf(std::string_view utf8)
     size_t i = 0;
     while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) <= ' ')
         ++i;
-    if (i < utf8.size() && (utf8[i] == '{' || utf8[i] == '['))
+    if (i < utf8.size() && (utf8[i] == '{' || (utf8[i] == '[' && !opensWithIPv6(utf8.substr(i)))))
         return Kind::Json;
     const std::string_view head = utf8.substr(0, 65536);
     static const std::string_view tags[] = {

@@ -36,9 +36,20 @@ void setPort(sockaddr_storage &a, uint16_t port)
         reinterpret_cast<sockaddr_in &>(a).sin_port = htons(port);
 }
 
-// "host:port" as the list writes it; blanks around either part are dropped.
+// "host:port" or "[IPv6]:port" as the list writes it; blanks around either
+// part are dropped.
 bool splitProxy(const QString &cell, QByteArray &host, int &port)
 {
+    const QStringView trimmed = QStringView(cell).trimmed();
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.indexOf(u"]:");
+        if (close < 2)
+            return false;
+        bool ok = false;
+        port = trimmed.mid(close + 2).trimmed().toInt(&ok);
+        host = trimmed.mid(1, close - 1).toLatin1();
+        return ok && port > 0 && port <= 65535 && host.contains(':');
+    }
     const qsizetype colon = cell.indexOf(u':');
     if (colon <= 0)
         return false;

@@ -4,6 +4,11 @@
 
 ProxyEndpoint ProxyEndpoint::fromCell(const QString &text)
 {
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u"]:");
+        if (close > 1)
+            return {text.mid(1, close - 1), text.mid(close + 2)};
+    }
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0)
         return {QString(), text};

@@ -9,8 +9,9 @@
 #include <optional>
 
 // A listed proxy as host and port text: everything before the first ":" and
-// everything after it, neither trimmed. Without a colon the host is empty
-// and the whole text is the port.
+// everything after it, neither trimmed; of "[IPv6]:port" the address in the
+// brackets and what follows "]:". Without a colon the host is empty and the
+// whole text is the port.
 struct ProxyEndpoint {
     QString host;
     QString portText;

@@ -43,11 +43,27 @@ QVBoxLayout *stack(QWidget *page)
     return layout;
 }
 
-// Tight margins: the group heights are fixed and hold one or two rows.
+// Tight margins: the groups hold one or two rows.
 void tighten(QLayout *layout)
 {
     layout->setContentsMargins(8, 0, 8, 2);
     layout->setSpacing(4);
+}
+
+// A group's designed height; fitGroups makes it more where its rows need it.
+void designedHeight(QGroupBox *group, int height)
+{
+    group->setMinimumHeight(height);
+}
+
+// At the font and style the dialog has, a group may need more than its
+// designed height: its rows are never squeezed, nor a caption drawn over
+// them. Polished first, the controls ask for the room they take when shown.
+void fitGroups(QWidget *dialog)
+{
+    dialog->ensurePolished();
+    for (QGroupBox *group : dialog->findChildren<QGroupBox *>())
+        group->setMinimumHeight(std::max(group->minimumHeight(), group->minimumSizeHint().height()));
 }
 
 }
@@ -107,27 +123,32 @@ TfmStatus::TfmStatus(const AppSettings &settings, QWidget *parent)
     setFont(Fonts::pGothic(12));
 
     buildControls();
-    setFixedSize(425, 286);
     FormCreate();
 }
 
 void TfmStatus::buildControls()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(8, 8, 409, 229);
     PageControl1->addTab(buildViewPage(), QStringLiteral("表示"));
     PageControl1->addTab(buildMailPage(), QStringLiteral("メール設定"));
     PageControl1->addTab(buildOtherPage(), QStringLiteral("その他"));
     PageControl1->addTab(buildCountryPage(), QStringLiteral("国"));
     // The first showing opens on the last page; later ones keep the page left.
     PageControl1->setCurrentIndex(2);
+    fitGroups(this);
+    // The page control is as tall as its fullest page needs, at least its
+    // designed height; the buttons and the dialog's fixed size follow.
+    const int pages = std::max(229, PageControl1->minimumSizeHint().height());
+    PageControl1->setGeometry(8, 8, 409, pages);
+    const int buttonsTop = 8 + pages + 7;
 
     Button1 = named(new QPushButton(QStringLiteral("更新"), this), "Button1");
-    Button1->setGeometry(224, 244, 89, 33);
+    Button1->setGeometry(224, buttonsTop, 89, 33);
     Button1->setDefault(true);
     Button2 = named(new QPushButton(QStringLiteral("キャンセル"), this), "Button2");
-    Button2->setGeometry(328, 244, 89, 33);
+    Button2->setGeometry(328, buttonsTop, 89, 33);
     Button2->setAutoDefault(false);
+    setFixedSize(425, buttonsTop + 33 + 9);
 
     connect(Button1, &QPushButton::clicked, this, &TfmStatus::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfmStatus::Button2Click);
@@ -141,7 +162,7 @@ QWidget *TfmStatus::buildViewPage()
     auto *page = stack(TabSheet1);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" アイコンバー "), TabSheet1), "GroupBox1");
-    GroupBox1->setFixedHeight(41);
+    designedHeight(GroupBox1, 41);
     chIcon = named(new QCheckBox(QStringLiteral("アイコンバーを表示しない")), "chIcon");
     chInfo = named(new QCheckBox(QStringLiteral("説明を表示しない")), "chInfo");
     // Caption on the left of the box.
@@ -156,7 +177,7 @@ QWidget *TfmStatus::buildViewPage()
     page->addWidget(GroupBox1);
 
     GroupBox2 = named(new QGroupBox(QStringLiteral(" テーマ "), TabSheet1), "GroupBox2");
-    GroupBox2->setFixedHeight(43);
+    designedHeight(GroupBox2, 43);
     cbThema = named(new QComboBox, "cbThema");
     cbThema->addItems({QStringLiteral("アングラ"), QStringLiteral("Windows 標準")});
     cbThema->setFixedWidth(145);
@@ -175,7 +196,7 @@ QWidget *TfmStatus::buildMailPage()
     auto *page = stack(TabSheet2);
 
     GroupBox3 = named(new QGroupBox(QStringLiteral(" サーバー設定 "), TabSheet2), "GroupBox3");
-    GroupBox3->setFixedHeight(65);
+    designedHeight(GroupBox3, 65);
     Label1 = named(new QLabel(QStringLiteral("SMTPサーバー：")), "Label1");
     edHost = named(new QLineEdit, "edHost");
     Label2 = named(new QLabel(QStringLiteral("ユーザ名：")), "Label2");
@@ -209,7 +230,7 @@ QWidget *TfmStatus::buildOtherPage()
     auto *page = stack(TabSheet3);
 
     GroupBox5 = named(new QGroupBox(QStringLiteral(" タイムアウト "), TabSheet3), "GroupBox5");
-    GroupBox5->setFixedHeight(64);
+    designedHeight(GroupBox5, 64);
     edTimeOut = named(new TSpinEdit, "edTimeOut");
     edTimeOut->setRange(0, kTimeoutMax);
     edTimeOut->setSingleStep(100);
@@ -236,7 +257,7 @@ QWidget *TfmStatus::buildOtherPage()
     page->addWidget(GroupBox5);
 
     GroupBox6 = named(new QGroupBox(QStringLiteral(" プロクシの使用 "), TabSheet3), "GroupBox6");
-    GroupBox6->setFixedHeight(72);
+    designedHeight(GroupBox6, 72);
     cbUseTransProxy = named(new QCheckBox(QStringLiteral("接続に Proxy を使用する")), "cbUseTransProxy");
     Label4 = named(new QLabel(QStringLiteral("アドレス：ポート")), "Label4");
     edtTranProxy = named(new QLineEdit, "edtTranProxy");
@@ -250,7 +271,7 @@ QWidget *TfmStatus::buildOtherPage()
     page->addWidget(GroupBox6);
 
     GroupBox7 = named(new QGroupBox(QStringLiteral(" 応答の計測 "), TabSheet3), "GroupBox7");
-    GroupBox7->setFixedHeight(66);
+    designedHeight(GroupBox7, 66);
     edJudge = named(new QLineEdit, "edJudge");
     edJudge->setPlaceholderText(QStringLiteral("http://…（空欄なら判定しない）"));
     auto spin = [](const char *name, int low, int high, int step) {

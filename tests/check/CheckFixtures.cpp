@@ -281,7 +281,9 @@ ProxyProcess::~ProxyProcess()
 
 QString ProxyProcess::address() const
 {
-    return ProxyHost.toString() + u':' + QString::number(m_port);
+    const QString host = m_host.toString();
+    return (m_host.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + host + u']' : host) + u':'
+        + QString::number(m_port);
 }
 
 bool ProxyProcess::startAndWait(const QString &program, const QStringList &args)
@@ -290,19 +292,20 @@ bool ProxyProcess::startAndWait(const QString &program, const QStringList &args)
     if (path.isEmpty())
         return false;
     m_process.start(path, args);
-    return m_process.waitForStarted(5000) && waitListening(ProxyHost, m_port);
+    return m_process.waitForStarted(5000) && waitListening(m_host, m_port);
 }
 
-bool ProxyProcess::startTinyproxy(const QStringList &config, const QString &dir)
+bool ProxyProcess::startTinyproxy(const QStringList &config, const QString &dir, const QHostAddress &listen)
 {
-    m_port = freePort(ProxyHost);
+    m_host = listen;
+    m_port = freePort(listen);
     const QString file = dir + QStringLiteral("/tinyproxy-%1.conf").arg(m_port);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QStringList lines = QStringList{
         QStringLiteral("Port %1").arg(m_port),
-        QStringLiteral("Listen ") + ProxyHost.toString(),
+        QStringLiteral("Listen ") + listen.toString(),
         QStringLiteral("Bind ") + Exit.toString(),
         QStringLiteral("Timeout 30"),
         QStringLiteral("MaxClients 4096"),
@@ -313,11 +316,12 @@ bool ProxyProcess::startTinyproxy(const QStringList &config, const QString &dir)
     return startAndWait(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), file});
 }
 
-bool ProxyProcess::startMicrosocks()
+bool ProxyProcess::startMicrosocks(const QHostAddress &listen)
 {
-    m_port = freePort(ProxyHost);
+    m_host = listen;
+    m_port = freePort(listen);
     m_process.setStandardErrorFile(QProcess::nullDevice()); // it reports every client
-    return startAndWait(QStringLiteral("microsocks"), {QStringLiteral("-i"), ProxyHost.toString(), QStringLiteral("-p"),
+    return startAndWait(QStringLiteral("microsocks"), {QStringLiteral("-i"), listen.toString(), QStringLiteral("-p"),
                                                         QString::number(m_port), QStringLiteral("-b"), Exit.toString()});
 }
 

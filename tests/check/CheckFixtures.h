@@ -102,15 +102,17 @@ class ProxyProcess {
 public:
     ~ProxyProcess();
     // tinyproxy with the given extra configuration lines.
-    bool startTinyproxy(const QStringList &config, const QString &dir);
+    bool startTinyproxy(const QStringList &config, const QString &dir, const QHostAddress &listen = ProxyHost);
     // microsocks (SOCKS5).
-    bool startMicrosocks();
+    bool startMicrosocks(const QHostAddress &listen = ProxyHost);
     quint16 port() const { return m_port; }
+    // As a list writes it: "host:port", "[IPv6]:port".
     QString address() const;
 
 private:
     bool startAndWait(const QString &program, const QStringList &args);
     QProcess m_process;
+    QHostAddress m_host;
     quint16 m_port = 0;
 };
 

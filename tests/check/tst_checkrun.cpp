@@ -77,6 +77,8 @@ private slots:
     void verdicts();
     void withoutJudge_data();
     void withoutJudge();
+    void ipv6Proxies_data();
+    void ipv6Proxies();
     void unreachableJudge();
     void deadlines_data();
     void deadlines();
@@ -255,6 +257,38 @@ void TestCheckRun::withoutJudge()
     QCOMPARE(r.anonymity, Anonymity::Unknown);
     QVERIFY(r.exitAddress.isEmpty());
     QCOMPARE(m_judge->requests(), judged);
+}
+
+void TestCheckRun::ipv6Proxies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ProxyProtocol>("protocol");
+    QTest::newRow("tinyproxy") << "tinyproxy" << P::Http;
+    QTest::newRow("microsocks") << "microsocks" << P::Socks5;
+}
+
+// A proxy on an IPv6 address, written "[::1]:port" as the lists write it.
+void TestCheckRun::ipv6Proxies()
+{
+    QFETCH(QString, name);
+    QFETCH(ProxyProtocol, protocol);
+    if (freePort(QHostAddress::LocalHostIPv6) == 0)
+        QSKIP("no IPv6 loopback address here");
+    ProxyProcess process;
+    if (name == QLatin1String("tinyproxy"))
+        QVERIFY(process.startTinyproxy({QStringLiteral("DisableViaHeader Yes")}, m_dir.path(), QHostAddress::LocalHostIPv6));
+    else
+        QVERIFY(process.startMicrosocks(QHostAddress::LocalHostIPv6));
+    QVERIFY(process.address().startsWith(QLatin1String("[::1]:")));
+    CheckSettings s;
+    s.judgeUrl = m_judge->url();
+    const Outcome o = runChecks({{process.address(), QString()}}, s);
+    QCOMPARE(o.end, ProxyCheckRun::End::Completed);
+    const CheckResult &r = o.results.at(0);
+    QCOMPARE(r.status, CheckStatus::Working);
+    QCOMPARE(r.protocol, protocol);
+    QCOMPARE(r.anonymity, Anonymity::Elite);
+    QCOMPARE(r.exitAddress, Exit.toString());
 }
 
 void TestCheckRun::unreachableJudge()

@@ -53,6 +53,8 @@ void TestEvaluation::endpointFromCell_data()
     QTest::newRow("trailing colon") << "host:" << "host" << "";
     QTest::newRow("blanks kept") << " host  : 80 " << " host  " << " 80 ";
     QTest::newRow("first colon cuts") << "a:b:c" << "a" << "b:c";
+    QTest::newRow("IPv6 in brackets") << "[2001:db8::1]:8080" << "2001:db8::1" << "8080";
+    QTest::newRow("IPv6 without a port") << "[::1]" << "[" << ":1]";
     QTest::newRow("empty") << "" << "" << "";
 }
 

@@ -157,6 +157,8 @@ void TestExports::pacEngineAnswers_data()
                                 << QStringList{"socks5", " Socks4 ", "漏れ串"}
                                 << QStringList{"SOCKS5 127.0.0.1:1080; SOCKS 127.0.0.1:1080;",
                                                "SOCKS 127.0.0.2:1081;", "PROXY 127.0.0.3:8080;"};
+    QTest::newRow("IPv6") << QStringList{"[::1]:3128", "[2001:db8::1]:1080"} << QStringList{"", "Socks5"}
+                          << QStringList{"PROXY [::1]:3128;", "SOCKS5 [2001:db8::1]:1080; SOCKS [2001:db8::1]:1080;"};
 }
 
 // Every answer is one listed proxy followed by the whole list, and over many

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,6 +71,8 @@ private slots:
     void timeOutEdit();
     void proxyAddressFollowsTick();
     void reopensOnLastPageAndFromIconBar();
+    void pagesLayOutWhole_data();
+    void pagesLayOutWhole();
 
 private:
     void start();
@@ -475,7 +478,8 @@ void TestSettingsDialog::reopensOnLastPageAndFromIconBar()
     start();
     TfmStatus *d = dialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("環境設定"));
-    QCOMPARE(d->size(), QSize(425, 286));
+    QCOMPARE(d->width(), 425);
+    QVERIFY(d->height() >= 286);
     QCOMPARE(d->minimumSize(), d->maximumSize());
     QCOMPARE(d->PageControl1->tabText(0), QStringLiteral("表示"));
     QCOMPARE(d->PageControl1->tabText(1), QStringLiteral("メール設定"));
@@ -499,6 +503,49 @@ void TestSettingsDialog::reopensOnLastPageAndFromIconBar()
     CLICK(form(), "ipConfig");
     QCOMPARE(secondPage, 1);
     QVERIFY(m_prompts.isEmpty());
+}
+
+// At the dialog's font every page shows its groups whole: no group runs into
+// the next or past the page, no control is squeezed below the height it
+// needs or drawn over its group's caption or border.
+void TestSettingsDialog::pagesLayOutWhole_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("表示") << 0;
+    QTest::newRow("メール設定") << 1;
+    QTest::newRow("その他") << 2;
+    QTest::newRow("国") << 3;
+}
+
+void TestSettingsDialog::pagesLayOutWhole()
+{
+    QFETCH(int, page);
+    start();
+    QVERIFY(runDialog(
+        [page](TfmStatus &d) {
+            d.PageControl1->setCurrentIndex(page);
+            QWidget *sheet = d.PageControl1->widget(page);
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            const QList<QGroupBox *> groups = sheet->findChildren<QGroupBox *>();
+            QVERIFY(!groups.isEmpty());
+            for (QGroupBox *group : groups) {
+                const QString name = group->objectName();
+                QVERIFY2(sheet->rect().contains(group->geometry()), qPrintable(name));
+                for (QGroupBox *other : groups)
+                    QVERIFY2(other == group || !other->geometry().intersects(group->geometry()), qPrintable(name));
+                for (QWidget *w : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (w->isHidden())
+                        continue;
+                    const QString control = name + u' ' + w->metaObject()->className() + u' ' + w->objectName();
+                    QVERIFY2(group->contentsRect().contains(w->geometry()), qPrintable(control));
+                    QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(control));
+                }
+            }
+            // The buttons below the pages.
+            QVERIFY(d.Button1->y() >= d.PageControl1->geometry().bottom());
+            QVERIFY(d.rect().contains(d.Button1->geometry()));
+        },
+        Close::Cancel));
 }
 
 QTEST_MAIN(TestSettingsDialog)

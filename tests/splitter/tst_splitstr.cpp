@@ -32,6 +32,8 @@ private slots:
     void readAsShown_data();
     void readAsShown();
     void tableBytes();
+    void ipv6Proxies_data();
+    void ipv6Proxies();
     void nothingRecognisable_data();
     void nothingRecognisable();
     void cannotWrite_data();
@@ -293,6 +295,50 @@ void TestSplitStr::readAsShown()
     QCOMPARE(tableRows().mid(1), rows);
 }
 
+// IPv6 proxies are written one way: in brackets, lower case, compressed,
+// with the port after a colon; spellings of one address are one proxy. A
+// bare IPv6 address takes only a port written apart from it.
+void TestSplitStr::ipv6Proxies_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("text list") << QByteArray("[2001:db8::1]:8080\n[::1]:3128\n2a00:1450:4001::1 80\n")
+        << QStringList{u"1\t[2001:db8::1]:8080\t"_s, u"2\t[::1]:3128\t"_s, u"3\t[2a00:1450:4001::1]:80\t"_s};
+    // A text that opens with a bracket is no JSON array for that.
+    QTest::newRow("text list, IPv4 too") << QByteArray("[::1]:3128\n192.0.2.5:8080\n[2001:db8::5]:80 socks5\n")
+        << QStringList{u"1\t[::1]:3128\t"_s, u"2\t192.0.2.5:8080\t"_s, u"3\t[2001:db8::5]:80\tSocks5"_s};
+    QTest::newRow("one address, many spellings")
+        << QByteArray("[2001:DB8:0:0:0:0:0:1]:8080\n[2001:0db8::0001]:8080\n2001:db8::1, 8080\n"
+                      "[2001:db8:0:1:0:0:0:1]:81\n[2001:db8:0:0:1:0:0:1]:82\n")
+        << QStringList{u"1\t[2001:db8::1]:8080\t"_s, u"2\t[2001:db8:0:1::1]:81\t"_s, u"3\t[2001:db8::1:0:0:1]:82\t"_s};
+    QTest::newRow("address and port columns")
+        << QByteArray("<table><tr><th>IP</th><th>Port</th><th>Type</th></tr>"
+                      "<tr><td>2001:db8::10</td><td>8080</td><td>HTTP</td></tr>"
+                      "<tr><td>[2001:db8::11]</td><td>1080</td><td>Socks5</td></tr>"
+                      "<tr><td>192.0.2.12</td><td>3128</td><td>HTTP</td></tr></table>")
+        << QStringList{u"1\t[2001:db8::10]:8080\t"_s, u"2\t[2001:db8::11]:1080\tSocks5"_s, u"3\t192.0.2.12:3128\t"_s};
+    QTest::newRow("proxy cells and schemes")
+        << QByteArray("<table><tr><th>Proxy</th><th>Anonymity</th></tr>"
+                      "<tr><td>socks5://[2001:db8::20]:1080</td><td>-</td></tr>"
+                      "<tr><td>http://[fe80::1%eth0]:8080</td><td>elite</td></tr>"
+                      "<tr><td>[::ffff:192.0.2.21]:3128</td><td>elite</td></tr></table>")
+        << QStringList{u"1\t[2001:db8::20]:1080\tSocks5"_s, u"2\t192.0.2.21:3128\t匿名＋＋"_s};
+    QTest::newRow("JSON") << QByteArray("[{\"ip\":\"2001:db8::30\",\"port\":8080},{\"proxy\":\"[2001:db8::31]:3128\"}]")
+        << QStringList{u"1\t[2001:db8::30]:8080\t"_s, u"2\t[2001:db8::31]:3128\t"_s};
+    // The last group of a bare address is no port; neither is a time.
+    QTest::newRow("no port guessed")
+        << QByteArray("2001:db8::1:8080\n[::]:80\n12:30:45 80\n2001:db8::2\n8081\n")
+        << QStringList{u"1\t[2001:db8::2]:8081\t"_s};
+}
+
+void TestSplitStr::ipv6Proxies()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, rows);
+    QCOMPARE(split(page), int(rows.size()));
+    QCOMPARE(tableRows().mid(1), rows);
+}
+
 void TestSplitStr::tableBytes()
 {
     QCOMPARE(split("<table><tr><td>192.0.2.1</td><td>80</td><td>High anonymous</td></tr>"
@@ -467,6 +513,9 @@ void TestSplitStr::hostileInput_data()
     QTest::newRow("big script literal") << ("<script>var a = [" + QByteArray("{\"ip\":\"10.0.0.1\",\"port\":\"x\"},").repeated(100000) + "];</script>" + table) << found;
     QTest::newRow("JSON with many pages in strings")
         << ("[" + QByteArray("\"<td>x</td>\",").repeated(200000) + "\"192.0.2.1:8080\",\"192.0.2.2:8081\"]") << found;
+    // An IPv6 address is looked for only as far as the longest one reaches.
+    QTest::newRow("port after a bracket, no opening one") << (table + "<p>" + QByteArray("]:1 ").repeated(300000) + "</p>") << found;
+    QTest::newRow("opening brackets, no closing one") << (table + "<p>:" + QByteArray(" [").repeated(300000) + "</p>") << found;
     QTest::newRow("huge cell") << ("<table><tr><td>192.0.2.1:8080" + QByteArray(" word").repeated(400000) + "</td></tr>" + table.mid(7)) << QStringList{u"1\t192.0.2.1:8080\t"_s, u"2\t192.0.2.2:8081\t"_s};
 }
 
