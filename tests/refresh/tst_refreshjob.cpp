@@ -328,6 +328,25 @@ private slots:
         QVERIFY(!QFile::exists(RefreshLock::filePath()));
     }
 
+    // A cache that cannot be written ends the refresh before any download,
+    // with one message that names the folder in full.
+    void unwritableCacheSaysSoOnce()
+    {
+        QVERIFY(QDir(QStringLiteral("cache")).removeRecursively());
+        writeFile(QStringLiteral("cache"), "not a folder");
+        m_server.serve("/a", "proxy 10.0.0.1:1 a\n");
+        catalogue(QStringLiteral("PAGE=1\r\nU01=%1\r\n").arg(m_server.url(QStringLiteral("/a"))));
+        RefreshJob job(m_splitter);
+        QSignalSpy pages(&job, &RefreshJob::pageFinished);
+        QSignalSpy ended(&job, &RefreshJob::finished);
+        job.startPage(1, Catalogue(), {false, {}, 5000});
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.first().first().value<RefreshEnd>().error->message(),
+                 Messages::cacheNotWritable(QDir::current().absoluteFilePath(QStringLiteral("cache"))));
+        QVERIFY(pages.isEmpty());
+        QVERIFY(m_server.targets.isEmpty());
+    }
+
     // A part table that is gone by the time the parts are merged fails the
     // page: its rows are not silently left out, and the earlier table stays.
     void missingPartFailsTheMerge()
