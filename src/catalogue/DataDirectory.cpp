@@ -106,18 +106,23 @@ bool DataDirectory::prepare(const QString &dir, const Seeds &seeds, QString *err
                 return false;
         }
     }
-    // The country table is the program's, not the user's: a newer one
-    // replaces the copy.
+    // The country table is the program's, not the user's: a copy that
+    // differs from the program's (another table, or a damaged one) is
+    // replaced. A copy carries its source's time, so size and time tell
+    // without reading the table.
     if (!seeds.countryTable.isEmpty()) {
         if (!makeFolder(data, QStringLiteral("geoip"), error))
             return false;
         for (const QString &name : countryTableFiles()) {
             const QFileInfo source(QDir(seeds.countryTable).absoluteFilePath(name));
             const QFileInfo target(data.absoluteFilePath(QStringLiteral("geoip/") + name));
-            if (target.exists() && target.lastModified() >= source.lastModified())
+            if (target.isFile() && target.size() == source.size() && target.lastModified() == source.lastModified())
                 continue;
             if (!copyFile(source.filePath(), target.filePath(), error))
                 return false;
+            QFile copy(target.filePath());
+            if (copy.open(QIODevice::ReadWrite))
+                copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
         }
     }
     return true;

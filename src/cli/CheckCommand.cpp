@@ -74,7 +74,8 @@ void CheckCommand::runFinished(ProxyCheckRun::End end)
         m_console.error(Messages::checkCancelled);
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        m_console.error(m_judgeUrl + QStringLiteral(": ") + Messages::judgeUnreachable.trimmed());
+        m_console.error(m_judgeUrl + QStringLiteral(": ")
+                        + (m_run.judgeAnswered() ? Messages::judgeNotAJudge : Messages::judgeUnreachable).trimmed());
         break;
     }
     emit finished(ExitFailed);

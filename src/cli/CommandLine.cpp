@@ -3,7 +3,11 @@
 #include "common/AppError.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
+#include "common/TextCodec.h"
+#include "evaluation/JudgeUrl.h"
 #include "evaluation/ProxyCheckRun.h"
+#include "output/ProxyAddress.h"
+#include "output/SystemProxy.h"
 
 namespace {
 
@@ -63,8 +67,14 @@ bool apply(CliRequest &r, const QString &option, const QString &value, QString *
         r.working = true;
     else if (option == u"-o")
         r.outputFile = value;
-    else if (option == u"--judge")
+    else if (option == u"--judge") {
+        // Empty: no judge.
+        if (!value.isEmpty() && !JudgeUrl::parse(value)) {
+            *error = Messages::cliJudgeNotHttp(value);
+            return false;
+        }
         r.judgeUrl = value;
+    }
     else if (option == u"--concurrency") {
         if (!(r.concurrency = number(value, 1, CheckSettings::MaxConcurrency, error)))
             return false;
@@ -102,8 +112,13 @@ bool takePositionals(CliRequest &r, const QStringList &words, QString *error)
         return true;
     case Command::Proxy:
         if (words.size() == 2 && words.first() == u"set" && !words.at(1).trimmed().isEmpty()) {
+            const QString address = SystemProxy::trimmed(words.at(1));
+            if (cp932::encode(address).size() > SystemProxy::MaxTextLength)
+                return usage(Messages::proxyTooLong(address, SystemProxy::MaxTextLength));
+            if (const QString why = ProxyAddress::problem(address); !why.isEmpty())
+                return usage(why);
             r.proxyOn = true;
-            r.proxyAddress = words.at(1);
+            r.proxyAddress = address;
             return true;
         }
         if (words.size() == 1 && words.first() == u"unset")

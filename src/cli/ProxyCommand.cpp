@@ -8,12 +8,16 @@
 int runProxyCommand(const CliRequest &request, Console &console)
 {
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    const bool done = request.proxyOn ? proxy->setProxy(request.proxyAddress, ProxyKind::Http) : proxy->switchOff();
-    if (!done) {
-        console.error(request.proxyOn ? SystemProxy::trimmed(request.proxyAddress) + QStringLiteral(": ") + Messages::failed
-                                      : Messages::failed);
+    const ProxyChange change = request.proxyOn ? proxy->setProxy(request.proxyAddress, ProxyKind::Http) : proxy->switchOff();
+    const QString message = change.message(request.proxyOn ? Messages::proxySet : Messages::proxyOff);
+    if (!change) {
+        console.error(request.proxyOn ? request.proxyAddress + QStringLiteral(": ") + message : message);
         return ExitFailed;
     }
-    console.note(request.proxyOn ? Messages::proxySet : Messages::proxyOff);
+    // What could not be stored is said even where notes are not.
+    if (change.failed.isEmpty())
+        console.note(message);
+    else
+        console.error(message);
     return ExitSuccess;
 }

@@ -25,6 +25,13 @@ inline const QString pagesWithProblems = QStringLiteral("次のページの情�
 inline const QString formatChangedInList = QStringLiteral("html のフォーマットが変更されているため、情報が取得できませんでした。以前取得した情報を残しています。");
 // Status bar after the user stopped a refresh.
 inline const QString refreshCancelled = QStringLiteral(" 取得を中止しました");
+// A download through the proxy of the connection settings that the proxy failed.
+inline QString downloadProxyFailed(const QString &proxy, const QString &why)
+{
+    return QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: %2").arg(proxy, why);
+}
+// The splitter made no table of the page.
+inline QString tableNotMade(const QString &path) { return QStringLiteral("一覧 %1 を作成できませんでした。").arg(path); }
 // A refresh of the same data directory runs in another window or command.
 inline const QString refreshRunsElsewhere = QStringLiteral(
     "別のウィンドウか velvaro-cli がこのデータフォルダの一覧を取得しています。\r終わってからもう一度実行してください。");
@@ -54,6 +61,15 @@ inline const QString nothingToSet = QStringLiteral("設定する情報があり�
 inline const QString proxySet = QStringLiteral("プロキシに設定しました！(*^_^*)");
 inline const QString proxyOff = QStringLiteral("プロキシの設定を解除しました！(*^_^*)");
 inline const QString failed = QStringLiteral("失敗しました！(>_<)");
+// The desktop proxy set for some desktops and not for others.
+inline QString proxyNotStoredFor(const QString &desktops)
+{
+    return QStringLiteral("（%1 のプロキシ設定は保存できませんでした）").arg(desktops);
+}
+inline QString proxyPartlyStored(const QString &stored, const QString &failed)
+{
+    return QStringLiteral("%1 のプロキシ設定は保存しましたが、%2 の設定は保存できませんでした。").arg(stored, failed);
+}
 inline const QString nothingToCopy = QStringLiteral("コピーする情報がありません。");
 inline const QString rowCopied = QStringLiteral("クリップボードにコピーしました。");
 inline const QString listCopied = QStringLiteral("クリップボードに一覧をコピーしました。");
@@ -89,6 +105,8 @@ inline QString checkElsewhere(const QString &page, int checked, int total)
     return QStringLiteral("「%1」を計測中　%2 / %3").arg(page).arg(checked).arg(total);
 }
 inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接続できませんでした");
+// The judge answered with a page that does not echo the request.
+inline const QString judgeNotAJudge = QStringLiteral(" 判定ページではありません（要求ヘッダと接続元アドレスを表示するページを指定してください）");
 
 // The command line.
 inline const QString cliUsage = QStringLiteral(
@@ -109,6 +127,19 @@ inline const QString cliUsage = QStringLiteral(
     "PAGE: ファイル名のページ番号（101 など）か「取得先/ページ」の名前\n"
     "--data DIR: データディレクトリ（既定: ${XDG_DATA_HOME:-~/.local/share}/velvaro）\n"
     "終了コード: 0 成功、1 ページの取得や計測の失敗、2 使い方の誤り\n");
+// The window program's command line.
+inline const QString windowUsage = QStringLiteral(
+    "使い方: velvaro [--data DIR]\n"
+    "\n"
+    "プロキシの一覧を取得して表示するウィンドウを開きます。\n"
+    "\n"
+    "オプション:\n"
+    "  --data DIR     データディレクトリ（既定: 一覧の定義 sitename.ini のある現在のディレクトリ、\n"
+    "                 なければ ${XDG_DATA_HOME:-~/.local/share}/velvaro）\n"
+    "  -h, --help     この説明を表示する\n"
+    "  -v, --version  バージョン情報を表示する\n"
+    "\n"
+    "コマンドラインからの操作は velvaro-cli --help をご覧ください。\n");
 inline const QString cliSeeHelp = QStringLiteral("使い方は velvaro-cli --help で表示します。");
 inline const QString cliNoCommand = QStringLiteral("コマンドを指定してください。");
 inline QString cliUnknownCommand(const QString &word) { return QStringLiteral("不明なコマンドです: %1").arg(word); }
@@ -122,6 +153,18 @@ inline const QString cliUpdateWhat = QStringLiteral("--all か、取得するペ
 inline const QString cliOnePage = QStringLiteral("ページを一つ指定してください。");
 inline const QString cliExportWhat = QStringLiteral("pac か list と、ページを一つ指定してください。");
 inline const QString cliProxyWhat = QStringLiteral("proxy set HOST:PORT か proxy unset を指定してください。");
+inline QString cliJudgeNotHttp(const QString &url)
+{
+    return QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません: %1").arg(url);
+}
+// A proxy text that is no address, and why.
+inline QString proxyNotHostPort(const QString &text) { return QStringLiteral("%1: ホスト:ポート の形で指定してください。").arg(text); }
+inline QString proxyBadPort(const QString &text) { return QStringLiteral("%1: ポートは 1 から 65535 までの数で指定してください。").arg(text); }
+inline QString proxyBadHost(const QString &text) { return QStringLiteral("%1: ホスト名に空白は使えません。").arg(text); }
+inline QString proxyTooLong(const QString &text, int bytes)
+{
+    return QStringLiteral("%1: 長すぎます（%2 バイトまで）。").arg(text).arg(bytes);
+}
 inline QString cliNoSuchPage(const QString &page) { return QStringLiteral("ページ %1 はカタログにありません。").arg(page); }
 inline QString cliAmbiguousPage(const QString &page)
 {

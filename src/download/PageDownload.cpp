@@ -1,5 +1,6 @@
 #include "download/PageDownload.h"
 
+#include "common/Messages.h"
 #include "download/ProxySetting.h"
 #include "settings/AppSettings.h"
 
@@ -110,7 +111,13 @@ PageDownload *PageFetcher::get(const QString &urlText)
     // A compressed body is held to the size limit as it is decoded, however
     // small it came: no ratio check of the library's ends it earlier.
     request.setDecompressedSafetyCheckThreshold(-1);
-    return new PageDownload(m_manager->get(request), qMax(0, m_settings.limitMs), this);
+    auto *download = new PageDownload(m_manager->get(request), qMax(0, m_settings.limitMs), this);
+    if (QNetworkProxyFactory *factory = m_manager->proxyFactory()) {
+        const QNetworkProxy proxy = factory->queryProxy(QNetworkProxyQuery(url)).value(0);
+        if (proxy.type() != QNetworkProxy::NoProxy)
+            download->m_proxy = proxy.hostName() + u':' + QString::number(proxy.port());
+    }
+    return download;
 }
 
 // --- PageDownload --------------------------------------------------------------
@@ -188,6 +195,14 @@ void PageDownload::end()
     if (status >= 400)
         return finish(DownloadError(DownloadError::Kind::Failed,
                                     statusText(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())));
+    // The proxy's own failure: the user is to know it was the proxy. Through
+    // a proxy, the connection refused, closed or not found is the proxy's.
+    const bool proxyFailed = (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        || error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError
+        || error == QNetworkReply::HostNotFoundError;
+    if (proxyFailed && !m_proxy.isEmpty())
+        return finish(DownloadError(DownloadError::Kind::Failed,
+                                    Messages::downloadProxyFailed(m_proxy, withoutTrailingBreaks(reply->errorString()))));
     if (error != QNetworkReply::NoError)
         return finish(DownloadError(DownloadError::Kind::Failed, withoutTrailingBreaks(reply->errorString())));
     if (cutShort(reply, m_body))

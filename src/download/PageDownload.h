@@ -80,4 +80,5 @@ private:
     bool m_tooLarge = false;
     int m_limitMs = 0;
     bool m_overLimit = false;
+    QString m_proxy;   // host:port of the proxy the request goes through
 };

@@ -66,7 +66,7 @@ void PartTables::moveAside()
     if (QFile::exists(table)) {
         QFile::remove(aside);
         if (!QFile::rename(table, aside))
-            throw AppError::cannotWrite(aside);
+            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
     }
     // A table left aside by an earlier run that never ended is the earlier table.
     m_aside = QFile::exists(aside);
@@ -104,7 +104,7 @@ bool PartTables::merge()
     }
     const QString table = PageId::cacheFile(m_pageId);
     if (!CacheTable::write(table, TextFile::joinRawLines(merged)))
-        throw AppError::cannotWrite(table);
+        throw AppError::cannotWrite(QDir::current().absoluteFilePath(table));
     m_done = true;
     // The earlier table goes first: a table aside always means a refresh
     // that did not end (see recover()).
@@ -162,13 +162,13 @@ void TableBackup::take()
         // Moved, not copied: the splitter then writes a new file instead
         // of replacing one, which spares the file system its flush.
         if (!QFile::rename(table, aside))
-            throw AppError::cannotWrite(aside);
+            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
     } else if (m_hadTable) {
         std::error_code error;
         if (!std::filesystem::copy_file(std::filesystem::path(table.toStdU16String()),
                                         std::filesystem::path(aside.toStdU16String()),
                                         std::filesystem::copy_options::overwrite_existing, error))
-            throw AppError::cannotWrite(aside);
+            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
     }
     m_taken = true;
 }

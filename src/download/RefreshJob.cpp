@@ -3,10 +3,12 @@
 #include "catalogue/CacheTable.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PageId.h"
+#include "common/Messages.h"
 #include "download/BackgroundQueue.h"
 #include "download/PartTables.h"
 #include "download/Splitter.h"
 
+#include <QDir>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -33,7 +35,7 @@ namespace {
 
 QString splitFailedText(int pageId)
 {
-    return QStringLiteral("一覧 %1 を作成できませんでした。").arg(PageId::cacheFile(pageId));
+    return Messages::tableNotMade(QDir::current().absoluteFilePath(PageId::cacheFile(pageId)));
 }
 
 // For a task on a queue: sets the earlier table aside, or says in error why
@@ -374,10 +376,11 @@ void RefreshJob::splitDone(Page &page, int result)
         return finish();
     }
     if (!page.multiPart) {
+        page.backup->drop();
+        // What the task could not do says why no table was made.
         if (!page.taskError->isEmpty())
             page.messages.append(*page.taskError);
-        page.backup->drop();
-        if (result < 0)
+        else if (result < 0)
             page.messages.append(splitFailedText(page.pageId));
         return deliver(page, result > 0 ? RefreshOutcome::Written
                              : result == 0 ? RefreshOutcome::FormatChanged

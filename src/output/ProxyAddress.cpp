@@ -1,5 +1,6 @@
 #include "output/ProxyAddress.h"
 
+#include "common/Messages.h"
 #include "common/Numbers.h"
 
 std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
@@ -18,6 +19,18 @@ std::optional<ProxyAddress> ProxyAddress::parse(const QString &proxy)
     if (!port)
         return std::nullopt;
     return ProxyAddress{host, *port};
+}
+
+QString ProxyAddress::problem(const QString &proxy)
+{
+    if (parse(proxy))
+        return {};
+    const qsizetype colon = proxy.lastIndexOf(u':');
+    if (colon <= 0)
+        return Messages::proxyNotHostPort(proxy);
+    if (!Numbers::port(proxy.mid(colon + 1)))
+        return Messages::proxyBadPort(proxy);
+    return Messages::proxyBadHost(proxy);
 }
 
 QString ProxyAddress::urlHost() const

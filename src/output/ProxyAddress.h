@@ -12,6 +12,9 @@ struct ProxyAddress {
     int port = 0;
 
     static std::optional<ProxyAddress> parse(const QString &proxy);
+    // Why parse() gives nothing for the text, for the user; empty when it
+    // is an address.
+    static QString problem(const QString &proxy);
 
     // The host as a URL writes it: an IPv6 address in brackets.
     QString urlHost() const;

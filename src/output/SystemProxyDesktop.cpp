@@ -6,40 +6,37 @@
 #include "output/SystemProxyGSettings.h"
 #include "output/SystemProxyKde.h"
 
-DesktopProxy::DesktopProxy(std::vector<std::unique_ptr<DesktopProxySettings>> stores)
-    : m_stores(std::move(stores))
+DesktopProxy::DesktopProxy(std::vector<Store> stores) : m_stores(std::move(stores)) {}
+
+// Every store is written, even after one failed, so none keeps the old proxy.
+template <typename Write> ProxyChange DesktopProxy::writeAll(Write write)
 {
+    QStringList stored, failed;
+    for (const Store &store : m_stores)
+        (write(*store.settings) ? stored : failed).append(store.desktop);
+    return ProxyChange::of(stored, failed, ProxyChange::desktopsInUse());
 }
 
-bool DesktopProxy::switchOn(const QString &proxy, ProxyKind kind)
+ProxyChange DesktopProxy::switchOn(const QString &proxy, ProxyKind kind)
 {
     const std::optional<ProxyAddress> address = ProxyAddress::parse(proxy);
-    if (!address || m_stores.empty())
-        return false;
-    // Every store is written, even after one failed, so none keeps the old proxy.
-    bool stored = true;
-    for (const auto &store : m_stores)
-        stored = store->switchOn(*address, kind) && stored;
-    return stored;
+    if (!address)
+        return {};
+    return writeAll([&](DesktopProxySettings &s) { return s.switchOn(*address, kind); });
 }
 
-bool DesktopProxy::switchOff()
+ProxyChange DesktopProxy::switchOff()
 {
-    if (m_stores.empty())
-        return false;
-    bool stored = true;
-    for (const auto &store : m_stores)
-        stored = store->switchOff() && stored;
-    return stored;
+    return writeAll([](DesktopProxySettings &s) { return s.switchOff(); });
 }
 
 std::unique_ptr<SystemProxy> SystemProxy::platform()
 {
-    std::vector<std::unique_ptr<DesktopProxySettings>> stores;
+    std::vector<DesktopProxy::Store> stores;
     if (std::unique_ptr<DesktopProxySettings> gnome = GnomeProxySettings::openIfPresent())
-        stores.push_back(std::move(gnome));
+        stores.push_back({QStringLiteral("GNOME"), std::move(gnome)});
     if (KdeProxySettings::present(KdeProxySettings::defaultPath()))
-        stores.push_back(std::make_unique<KdeProxySettings>(KdeProxySettings::defaultPath()));
+        stores.push_back({QStringLiteral("KDE"), std::make_unique<KdeProxySettings>(KdeProxySettings::defaultPath())});
     return std::make_unique<DesktopProxy>(std::move(stores));
 }
 

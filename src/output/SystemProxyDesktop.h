@@ -20,17 +20,23 @@ public:
 };
 
 // The proxy setting of every desktop whose settings are present, written
-// together: a user may start either desktop. It counts as stored when each
-// store was written and read back, and fails when there is none.
+// together: a user may start either desktop. A store counts as stored when
+// it was written and read back; the change fails when there is none.
 class DesktopProxy final : public SystemProxy {
 public:
-    explicit DesktopProxy(std::vector<std::unique_ptr<DesktopProxySettings>> stores);
+    struct Store {
+        QString desktop;   // as XDG_CURRENT_DESKTOP names it: "GNOME", "KDE"
+        std::unique_ptr<DesktopProxySettings> settings;
+    };
+    explicit DesktopProxy(std::vector<Store> stores);
 
-    bool switchOff() override;
+    ProxyChange switchOff() override;
 
 protected:
-    bool switchOn(const QString &proxy, ProxyKind kind) override;
+    ProxyChange switchOn(const QString &proxy, ProxyKind kind) override;
 
 private:
-    std::vector<std::unique_ptr<DesktopProxySettings>> m_stores;
+    template <typename Write> ProxyChange writeAll(Write write);
+
+    std::vector<Store> m_stores;
 };

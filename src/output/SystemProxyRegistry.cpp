@@ -6,15 +6,21 @@
 
 namespace {
 
+ProxyChange changeOf(bool stored)
+{
+    const QStringList windows{QStringLiteral("Windows")};
+    return ProxyChange::of(stored ? windows : QStringList(), stored ? QStringList() : windows, windows);
+}
+
 class RegistryProxy final : public SystemProxy {
 public:
-    bool switchOff() override { return WinInternetSettings::switchOff().stored; }
+    ProxyChange switchOff() override { return changeOf(WinInternetSettings::switchOff().stored); }
 
 protected:
-    bool switchOn(const QString &proxy, ProxyKind kind) override
+    ProxyChange switchOn(const QString &proxy, ProxyKind kind) override
     {
         const std::wstring server = WinInternetSettings::serverValue(proxy.toStdWString(), isSocks(kind));
-        return WinInternetSettings::switchOn(server).stored;
+        return changeOf(WinInternetSettings::switchOn(server).stored);
     }
 };
 

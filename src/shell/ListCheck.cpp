@@ -159,7 +159,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
         text = Messages::checkCancelledOf(m_runName);
         break;
     case ProxyCheckRun::End::JudgeFailed:
-        text = Messages::judgeUnreachable;
+        text = m_run.judgeAnswered() ? Messages::judgeNotAJudge : Messages::judgeUnreachable;
         break;
     }
     // Whatever was learnt is kept, a cancelled run's results too. The file

@@ -127,7 +127,7 @@ void TForm1::IEProxyE1Click()
         return;
     }
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->setProxy(cell, pnlCheck->rowKind(SG->Row())) ? Messages::proxySet : Messages::failed);
+    Prompts::informationOk(this, proxy->setProxy(cell, pnlCheck->rowKind(SG->Row())).message(Messages::proxySet));
 }
 
 void TForm1::IEProxyE2Click()
@@ -138,7 +138,7 @@ void TForm1::IEProxyE2Click()
 void TForm1::IEProxyD1Click()
 {
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    Prompts::informationOk(this, proxy->switchOff() ? Messages::proxyOff : Messages::failed);
+    Prompts::informationOk(this, proxy->switchOff().message(Messages::proxyOff));
 }
 
 void TForm1::miSavePacClick()

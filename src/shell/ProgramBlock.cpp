@@ -11,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+#include <cstdio>
+
 #ifdef Q_OS_LINUX
 #include <clocale>
 #include <cstring>
@@ -58,10 +60,26 @@ static bool enterDataDirectory(QString *error)
     QCommandLineParser parser;
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("データディレクトリ"), QStringLiteral("DIR"));
     parser.addOption(data);
-    parser.addHelpOption();
-    parser.addVersionOption();
     parser.process(QCoreApplication::arguments());
     return DataDirectory::enter(DataDirectory::choose(parser.value(data)), error);
+}
+
+std::optional<int> answerWithoutWindow(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help" || arg == "--help-all") {
+            std::fputs(Messages::windowUsage.toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (arg == "-v" || arg == "--version") {
+            std::fputs("velvaro " VELVARO_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 int runProgram()

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <optional>
+
 class TForm1;
 
 // Loads the splitter and creates the main window; the main window makes the
@@ -41,3 +43,7 @@ private:
 
 // The program: start, show the main window, run the message loop.
 int runProgram();
+
+// --help and --version, answered before any window or display is needed:
+// the exit status, or nothing when the arguments ask for the program.
+std::optional<int> answerWithoutWindow(int argc, char **argv);

@@ -6,6 +6,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
+        return *answered;
     Fonts::prepareInBackground();
     SessionBus::connectInBackground();
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // The command line through its real executable, with no display: every
 // command against loopback servers, a page that fails, usage errors.
 #include "CheckFixtures.h"
+#include "common/Messages.h"
 #include "common/TextCodec.h"
 #include "evaluation/CheckResult.h"
 #include "refresh/HttpFixture.h"
@@ -144,6 +145,14 @@ void TestCli::usageErrors_data()
     QTest::newRow("concurrency too high") << QStringList{"check", "101", "--concurrency=5000"}
                                           << "5000 は 1 から 4096 までの数で指定してください。";
     QTest::newRow("proxy what") << QStringList{"proxy", "set"} << "proxy set HOST:PORT か proxy unset を指定してください。";
+    QTest::newRow("proxy without port") << QStringList{"proxy", "set", "foo"} << "foo: ホスト:ポート の形で指定してください。";
+    QTest::newRow("proxy port too high") << QStringList{"proxy", "set", "1.2.3.4:99999"}
+                                         << "1.2.3.4:99999: ポートは 1 から 65535 までの数で指定してください。";
+    QTest::newRow("proxy port zero") << QStringList{"proxy", "set", "1.2.3.4:0"}
+                                     << "1.2.3.4:0: ポートは 1 から 65535 までの数で指定してください。";
+    QTest::newRow("proxy host with a blank") << QStringList{"proxy", "set", "a b:80"} << "a b:80: ホスト名に空白は使えません。";
+    QTest::newRow("judge not http") << QStringList{"check", "101", "--judge", "ftp://x/"}
+                                    << "判定ページのアドレスが http:// で始まる URL ではありません: ftp://x/\n";
     QTest::newRow("page not in the catalogue") << QStringList{"show", "3"} << "ページ 3 はカタログにありません。";
     QTest::newRow("source not in the catalogue") << QStringList{"show", "Source Z/page one"}
                                                  << "ページ Source Z/page one はカタログにありません。";
@@ -350,14 +359,15 @@ void TestCli::checkWithoutJudge()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, judge + QStringLiteral(": 判定ページに接続できませんでした\n"));
     QVERIFY(!QFile::exists(data(QStringLiteral("cache/0101.chk"))));
+    // A page that answers but does not echo the request is no judge.
+    const QString list = m_http.url(QStringLiteral("/list"));
+    r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"), list});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, list + u':' + Messages::judgeNotAJudge + u'\n');
     // No judge: the handshake decides.
     r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge="), QStringLiteral("--json")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("working")).toInt(), 1);
-    // A judge that is no http address.
-    r = cli({QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"), QStringLiteral("ftp://x/")});
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith(QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません。\n")), qPrintable(r.err));
 }
 
 void TestCli::exportToFileAndStandardOutput()
@@ -410,10 +420,10 @@ void TestCli::desktopProxy()
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'manual'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "port"), QStringLiteral("3128"));
-    // No port: nothing changes, and the message names the address.
+    // No port: nothing changes, and the message names the address and what it lacks.
     r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("192.0.2.8")});
-    QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("192.0.2.8: 失敗しました！(>_<)\n"));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("192.0.2.8: ホスト:ポート の形で指定してください。\n")), qPrintable(r.err));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);

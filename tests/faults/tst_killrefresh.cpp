@@ -59,6 +59,8 @@ private slots:
     void initTestCase();
     void killedWhilePartDownloads();
     void failedStartEndsWithItsMessage();
+    void helpWithoutDisplay_data();
+    void helpWithoutDisplay();
     void cleanup();
 
 private:
@@ -154,6 +156,37 @@ void TestKillRefresh::failedStartEndsWithItsMessage()
     QVERIFY(m_program.waitForFinished(10000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 1);
+}
+
+// Help and version come in Japanese, name the program rather than the path
+// it was started by, and need no display.
+void TestKillRefresh::helpWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("--help") << "--help" << "使い方: velvaro [--data DIR]\n";
+    QTest::newRow("-h") << "-h" << "使い方: velvaro [--data DIR]\n";
+    QTest::newRow("--version") << "--version" << "velvaro 1.1.4\n";
+}
+
+void TestKillRefresh::helpWithoutDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, start);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELVARO_EXECUTABLE), {option});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(out.startsWith(start), qPrintable(out));
+    static const QRegularExpression latinWords(QStringLiteral("[A-Za-z]{4,} [a-z]{3,}"));
+    QVERIFY2(!out.contains(latinWords), qPrintable(out));
+    QVERIFY(!out.contains(QStringLiteral(VELVARO_EXECUTABLE)));
 }
 
 #include "tst_killrefresh.moc"

@@ -25,8 +25,9 @@ private slots:
     void presentStores();
 
 private:
-    int probe(const QStringList &args, const QProcessEnvironment &env) const;
-    int probe(const QStringList &args) const { return probe(args, m_env); }
+    // The probe's exit status; its message in m_said.
+    int probe(const QStringList &args, const QProcessEnvironment &env);
+    int probe(const QStringList &args) { return probe(args, m_env); }
     QString gnome(const QString &schema, const QString &key) const;
     QString kde(const QString &key) const;
     // libproxy's answer for an http URL under the desktop, "GNOME" or "KDE".
@@ -35,6 +36,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_config;
     QProcessEnvironment m_env;
+    QString m_said;
 };
 
 namespace {
@@ -70,13 +72,14 @@ void TestSystemProxy::init()
         m_env.remove(QString::fromLatin1(name));
 }
 
-int TestSystemProxy::probe(const QStringList &args, const QProcessEnvironment &env) const
+int TestSystemProxy::probe(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELVARO_PROBE), args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return -1;
+    m_said = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitCode();
 }
 
@@ -277,23 +280,34 @@ void TestSystemProxy::presentStores_data()
 {
     QTest::addColumn<QString>("gnomeStore");  // installed, no schema, memory
     QTest::addColumn<QString>("kdeStore");    // tools, file, session, none, unwritable
+    QTest::addColumn<QString>("inUse");       // XDG_CURRENT_DESKTOP
     QTest::addColumn<bool>("stored");
-    QTest::newRow("GNOME only") << "installed" << "none" << true;
-    QTest::newRow("neither: no schema") << "no schema" << "none" << false;
+    QTest::addColumn<QString>("said");        // what the user is told
+    const QString failed = QStringLiteral("失敗しました！(>_<)");
+    const QString partly = QStringLiteral("GNOME のプロキシ設定は保存しましたが、KDE の設定は保存できませんでした。");
+    QTest::newRow("GNOME only") << "installed" << "none" << "" << true << "done";
+    QTest::newRow("neither: no schema") << "no schema" << "none" << "" << false << failed;
     // GLib's memory store takes every write and forgets it at exit.
-    QTest::newRow("neither: memory store") << "memory" << "none" << false;
-    QTest::newRow("KDE tools only") << "no schema" << "tools" << true;
-    QTest::newRow("KDE file only, memory store") << "memory" << "file" << true;
-    QTest::newRow("KDE session only") << "no schema" << "session" << true;
-    QTest::newRow("both, KDE file unwritable") << "installed" << "unwritable" << false;
+    QTest::newRow("neither: memory store") << "memory" << "none" << "" << false << failed;
+    QTest::newRow("KDE tools only") << "no schema" << "tools" << "" << true << "done";
+    QTest::newRow("KDE file only, memory store") << "memory" << "file" << "" << true << "done";
+    QTest::newRow("KDE session only") << "no schema" << "session" << "ubuntu:KDE" << true << "done";
+    // Set for one desktop and not the other: done when the one in use was set.
+    QTest::newRow("both, KDE file unwritable") << "installed" << "unwritable" << "" << false << partly;
+    QTest::newRow("both, KDE file unwritable, KDE in use") << "installed" << "unwritable" << "KDE" << false << partly;
+    QTest::newRow("both, KDE file unwritable, GNOME in use")
+        << "installed" << "unwritable" << "ubuntu:GNOME" << true << "done\r（KDE のプロキシ設定は保存できませんでした）";
 }
 
-// Every store that is present is written; success needs all of them.
+// Every store that is present is written; it counts as done when all of
+// them were, or the desktop in use was, and the message names what failed.
 void TestSystemProxy::presentStores()
 {
     QFETCH(QString, gnomeStore);
     QFETCH(QString, kdeStore);
+    QFETCH(QString, inUse);
     QFETCH(bool, stored);
+    QFETCH(QString, said);
     QTemporaryDir empty;
     QProcessEnvironment env = m_env;
     if (gnomeStore == QLatin1String("no schema")) {
@@ -308,12 +322,13 @@ void TestSystemProxy::presentStores()
         env.insert(QStringLiteral("PATH"), empty.path());
     if (kdeStore == QLatin1String("file"))
         writeFile(kioslaverc(), "[General]\nkept=1\n");
-    if (kdeStore == QLatin1String("session"))
-        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("ubuntu:KDE"));
+    if (!inUse.isEmpty())
+        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), inUse);
     if (kdeStore == QLatin1String("unwritable"))
         QVERIFY(QDir(m_config->path()).mkdir(QStringLiteral("kioslaverc")));
 
     QCOMPARE(probe({QStringLiteral("set"), QStringLiteral("127.0.0.1:8080")}, env), stored ? 0 : 1);
+    QCOMPARE(m_said, said);
     // A store that failed does not keep the others from being written.
     QCOMPARE(gnome(kRoot, QStringLiteral("mode")),
              gnomeStore == QLatin1String("installed") ? QStringLiteral("'manual'") : QStringLiteral("'none'"));
@@ -325,6 +340,7 @@ void TestSystemProxy::presentStores()
         QVERIFY(readFile(kioslaverc()).startsWith("[General]\nkept=1\n\n[Proxy Settings]\n"));
 
     QCOMPARE(probe({QStringLiteral("off")}, env), stored ? 0 : 1);
+    QCOMPARE(m_said, said);
     if (kdeWritten)
         QCOMPARE(kde(QStringLiteral("ProxyType")), QStringLiteral("0"));
 }

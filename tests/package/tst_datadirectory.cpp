@@ -1,5 +1,6 @@
 // A new data directory receives the default catalogue; a user's files are
 // never replaced; the program's country table is kept current.
+#include <sys/stat.h>
 #include "catalogue/DataDirectory.h"
 #include "support/TestFiles.h"
 
@@ -61,10 +62,12 @@ private slots:
         QTest::newRow("an older country table is replaced")
             << QStringList{"geoip/country.dat=table 1", "geoip/NOTICE=notice 1"} << 30 << true
             << QStringList{"geoip/country.dat=table 2", "geoip/NOTICE=notice 2", "geoip/copyright=copyright 2"};
-        QTest::newRow("a newer country table stays")
+        QTest::newRow("a newer country table is replaced too")
             << QStringList{"geoip/country.dat=table 3", "geoip/NOTICE=notice 3", "geoip/copyright=copyright 3"}
             << 1 << true
-            << QStringList{"geoip/country.dat=table 3", "geoip/NOTICE=notice 3", "geoip/copyright=copyright 3"};
+            << QStringList{"geoip/country.dat=table 2", "geoip/NOTICE=notice 2", "geoip/copyright=copyright 2"};
+        QTest::newRow("a damaged table of another size")
+            << QStringList{"geoip/country.dat=\x01\xff garbage bytes"} << 1 << true << fresh.mid(3);
     }
 
     void prepare()
@@ -88,6 +91,28 @@ private slots:
                 QCOMPARE(readFile(path), bytes);
         }
         QCOMPARE(QDir(dir + QStringLiteral("/geoip")).entryList(QDir::Files).size(), withSeeds ? 3 : 0);
+    }
+
+    // A table damaged in place, same size, is replaced; a good copy is left
+    // as it is at the next start, without being copied again.
+    void damagedCountryTableIsReplaced()
+    {
+        QTemporaryDir home;
+        const QString dir = home.filePath(QStringLiteral("velvaro"));
+        QString error;
+        QVERIFY2(DataDirectory::prepare(dir, seeds(), &error), qPrintable(error));
+        const QString table = dir + QStringLiteral("/geoip/country.dat");
+        put(dir, {"geoip/country.dat=tXbXe 2"}, 0);
+        QVERIFY2(DataDirectory::prepare(dir, seeds(), &error), qPrintable(error));
+        QCOMPARE(readFile(table), QByteArray("table 2"));
+        // A copy goes through a new file: the same file means no copy.
+        auto fileId = [&table] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(table).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+        };
+        const qint64 before = fileId();
+        QVERIFY2(DataDirectory::prepare(dir, seeds(), &error), qPrintable(error));
+        QCOMPARE(fileId(), before);
     }
 
     void failuresNameTheFileAtFault_data()

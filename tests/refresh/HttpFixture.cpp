@@ -105,7 +105,10 @@ void HttpFixture::answer(QTcpSocket *socket, const QByteArray &target)
     QByteArray path = target;
     if (target.startsWith("http://"))
         path = QUrl::fromEncoded(target).path(QUrl::FullyEncoded).toLatin1();
-    const auto it = m_responses.constFind(path);
+    // A query the fixture has no page for is ignored, as plain file servers do.
+    auto it = m_responses.constFind(path);
+    if (it == m_responses.constEnd() && path.contains('?'))
+        it = m_responses.constFind(path.left(path.indexOf('?')));
     const Response r = it != m_responses.constEnd() ? *it : page(404, "Not Found", "no such fixture");
 
     if (r.mode == Mode::Silent)

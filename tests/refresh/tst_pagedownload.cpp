@@ -40,6 +40,8 @@ private slots:
     void badAddress();
     void throughProxy_data();
     void throughProxy();
+    void proxyFails_data();
+    void proxyFails();
     void bypassAndSchemes_data();
     void bypassAndSchemes();
     void unreadableProxy_data();
@@ -244,6 +246,30 @@ void TestPageDownload::throughProxy()
     QCOMPARE(fetchBody({true, form, 5000}, url), QByteArray("served by the proxy"));
     QCOMPARE(m_proxy.targets, QList<QByteArray>{url.toLatin1()});
     QVERIFY(m_server.heads.isEmpty());
+}
+
+// The proxy of the settings fails: the message names it.
+void TestPageDownload::proxyFails_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QTest::newRow("refused") << QStringLiteral("127.0.0.1:%1").arg(port);
+    QTest::newRow("not found") << QStringLiteral("proxy.velvaro.invalid:8080");
+}
+
+void TestPageDownload::proxyFails()
+{
+    QFETCH(QString, proxy);
+    const DownloadError e = fetchFails({true, proxy, 5000}, m_server.url(QStringLiteral("/page")));
+    QCOMPARE(e.kind(), Kind::Failed);
+    QVERIFY2(e.message().startsWith(QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: ").arg(proxy)),
+             qPrintable(e.message()));
+    QVERIFY(m_server.heads.isEmpty());
+    // Without a proxy the same failure is the server's, as before.
+    QVERIFY(!fetchFails({false, {}, 5000}, QStringLiteral("http://%1/page").arg(proxy)).message().contains(proxy));
 }
 
 void TestPageDownload::bypassAndSchemes_data()

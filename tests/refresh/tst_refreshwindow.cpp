@@ -284,7 +284,7 @@ void TestRefreshWindow::splitterOutcomes_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("prompts");
     QTest::addColumn<QByteArray>("table");
-    const QString failed = QStringLiteral("一覧 cache/0001.tmp を作成できませんでした。");
+    const QString failed = QStringLiteral("一覧 %1 を作成できませんでした。");   // the table's full path
     QTest::newRow("single, format changed") << "/o/changed" << QStringList{kFormat} << kEarlier;
     QTest::newRow("single, cannot write") << "/o/nowrite" << QStringList{failed} << kEarlier;
     QTest::newRow("parts, all format changed") << "/o/[changed,changed]" << QStringList{kFormat} << kEarlier;
@@ -312,6 +312,9 @@ void TestRefreshWindow::splitterOutcomes()
 
     refresh([&] { doubleClickSelected(); });
 
+    for (QString &p : prompts)
+        if (p.contains(QLatin1String("%1")))
+            p = p.arg(QDir::current().absoluteFilePath(QStringLiteral("cache/0001.tmp")));
     QCOMPARE(promptTexts(), prompts);
     QCOMPARE(readFile(QStringLiteral("cache/0001.tmp")), table);
     // No part table and no table aside stay behind.
