@@ -33,9 +33,15 @@ QFont japaneseFont(const QString &family, int pixelSize)
     if (known == standIns.constEnd()) {
         const QStringList all = japaneseFamilies(family);
         static const QStringList installed = QFontDatabase::families();
+        // Under a Japanese locale the database lists a stand-in by its
+        // Japanese name ("IPAゴシック"); its English name is then an alias it
+        // knows. (The Windows face itself counts only when listed.)
+        auto isInstalled = [&family](const QString &f) {
+            return installed.contains(f, Qt::CaseInsensitive) || (f != family && QFontDatabase::hasFamily(f));
+        };
         QStringList families;
         for (const QString &f : all)
-            if (installed.contains(f, Qt::CaseInsensitive))
+            if (isInstalled(f))
                 families << f;
         if (families.isEmpty()) {
             QFont::insertSubstitutions(family, all.mid(1));

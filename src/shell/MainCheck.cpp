@@ -29,7 +29,8 @@ void TForm1::startCheck(bool failedOnly)
 // The check commands need a shown list, and one check at a time.
 void TForm1::updateCheckActions()
 {
-    const bool can = !SG->Cells(1, 1).isEmpty() && selectedPageId() >= 0 && !pnlCheck->isRunning()
+    // A remailer list holds no proxies to check.
+    const bool can = m_proxySource && !SG->Cells(1, 1).isEmpty() && selectedPageId() >= 0 && !pnlCheck->isRunning()
                      && m_pageInReading < 0;
     for (QAction *a : {miCheckAll, miRecheckFailed, miCheckAll2, miRecheckFailed2})
         a->setEnabled(can);

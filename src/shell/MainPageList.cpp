@@ -29,6 +29,8 @@ void TForm1::cbSiteChange()
     // The exports of the working proxies are proxy exports too.
     for (QAction *a : {IEProxyE2, miSavePac, miSpeed, miProxyCheck, miListSaveFast, miSavePacFast})
         a->setEnabled(proxySite);
+    m_proxySource = proxySite;
+    updateCheckActions();
 
     const int site = cbSite->currentIndex();
     const int pages = catalogue.pageCount(site);

@@ -265,6 +265,7 @@ private:
     QList<std::optional<CountryCode>> m_countryChoices;
     int m_countryCol = -1;
     int m_countryPage = -1;   // the page whose countries the filter lists
+    bool m_proxySource = true;   // the source shown lists proxies, not remailers
     // The rank column's width as designed; it grows for ranks that need more.
     static constexpr int kRankColumnWidth = 36;
     // The legend panel's height as designed; it grows for taller lines.

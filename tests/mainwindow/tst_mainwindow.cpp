@@ -285,6 +285,8 @@ private slots:
         start();
         TStringGridEx *sg = grid();
         QVERIFY(showPage(0));
+        // Site 0 lists remailers here: nothing to check.
+        QVERIFY(!action("miCheckAll")->isEnabled());
         QCOMPARE(sg->ColCount(), 2);
         QCOMPARE(sg->ColWidths(1), sg->width() - sg->ColWidths(0) - 22);
         const int before = sg->ColWidths(3);
@@ -379,20 +381,21 @@ private slots:
         QString big = QStringLiteral("Rank\tHost\tanonymity\r\n");
         for (int i = 1; i <= 20000; ++i)
             big += QStringLiteral("%1\t10.1.%2.%3:80\tx\r\n").arg(i).arg(i / 256).arg(i % 256);
-        put("cache/0001.tmp", big + QStringLiteral("\r\n"));
-        put("cache/0002.tmp", kTable);
+        put("cache/0101.tmp", big + QStringLiteral("\r\n"));
+        put("cache/0102.tmp", kTable);
         start()->show();
         QVERIFY(QTest::qWaitForWindowExposed(form()));
+        chooseSite(1);
         QSignalSpy shown(form(), &TForm1::pageShown);
         clickPage(0);
         QVERIFY(!action("miCheckAll")->isEnabled());   // the grid is not the page's yet
         QVERIFY(showPage(1));
         QTest::qWait(0);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().first().toInt(), 2);
+        QCOMPARE(shown.first().first().toInt(), 102);
         QCOMPARE(grid()->RowCount(), 3);
         QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.1:8080"));
-        QCOMPARE(title(), QStringLiteral("zero two -- 2 件"));
+        QCOMPARE(title(), QStringLiteral("two, with comma -- 2 件"));
         QCOMPARE(form()->settings().pagePos, 1);
         QVERIFY(action("miCheckAll")->isEnabled());
     }
