@@ -38,22 +38,29 @@ QString PartTables::asideFile(int pageId)
     return QStringLiteral("cache/") + PageId::text(pageId) + QStringLiteral(".bak");
 }
 
-void PartTables::recover()
+QStringList PartTables::leftovers()
 {
     const QDir cache(QStringLiteral("cache"));
     if (!cache.exists())
-        return;
+        return {};
     // A page table is four digits, a part table four digits and its index.
-    static const QRegularExpression aside(QStringLiteral("^([0-9]{4})\\.bak$"));
-    static const QRegularExpression part(QStringLiteral("^[0-9]{5,}\\.tmp$"));
-    for (const QString &name : cache.entryList(QDir::Files)) {
-        if (const QRegularExpressionMatch m = aside.match(name); m.hasMatch()) {
+    static const QRegularExpression leftover(QStringLiteral("^(?:[0-9]{4}\\.bak|[0-9]{5,}\\.tmp)$"));
+    QStringList names = cache.entryList(QDir::Files);
+    names.removeIf([](const QString &name) { return !leftover.match(name).hasMatch(); });
+    return names;
+}
+
+void PartTables::recover()
+{
+    const QDir cache(QStringLiteral("cache"));
+    for (const QString &name : leftovers()) {
+        if (name.endsWith(QLatin1String(".bak"))) {
             // Whatever stands in the table's place was made by the refresh
             // that never ended: the earlier table is the one to keep.
-            const QString table = cache.filePath(m.captured(1) + QStringLiteral(".tmp"));
+            const QString table = cache.filePath(name.left(4) + QStringLiteral(".tmp"));
             QFile::remove(table);
             QFile::rename(cache.filePath(name), table);
-        } else if (part.match(name).hasMatch()) {
+        } else {
             QFile::remove(cache.filePath(name));
         }
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The tables of a multi-part page while it is refreshed. The page's earlier
 // table is moved aside first; each part's table is then kept under the part's
@@ -22,6 +23,8 @@ public:
     // the cache: every earlier table waiting aside goes back to its place,
     // and part tables, which never outlive their refresh, are deleted.
     static void recover();
+    // The names in the cache that recover() would mend.
+    static QStringList leftovers();
 
     // Moves the earlier table aside. Throws AppError when it cannot.
     void moveAside();

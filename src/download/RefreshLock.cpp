@@ -47,6 +47,10 @@ bool RefreshLock::isHeld() const
 
 void RefreshLock::mendIfIdle()
 {
+    // Taking the lock syncs its file to disk: not worth it at every start
+    // when nothing is left to mend.
+    if (PartTables::leftovers().isEmpty())
+        return;
     RefreshLock lock;
     try {
         lock.acquire();
