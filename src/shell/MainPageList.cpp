@@ -174,7 +174,6 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
         if (page.runsEnded != pnlCheck->runsEnded())
             page.results.reset();
         pnlCheck->showResults(PageId, std::move(page.results));
-        updateCheckActions();
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
                       + QStringLiteral(" 件"));

@@ -171,8 +171,11 @@ void TForm1::writeLegend()
     lblInfomation->setText(lines.join(u'\n'));  // the label breaks lines at LF
     // As tall as its lines, from the top. A face whose lines are taller than
     // the designed 13 px makes the panel taller, with the designed margins.
+    // From the font's line spacing: measuring the text would shape every
+    // line once more before the window shows.
     lblInfomation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const int height = lblInfomation->sizeHint().height();
+    const QFontMetrics metrics = lblInfomation->fontMetrics();
+    const int height = int(lines.size()) * std::max(metrics.lineSpacing(), metrics.height());
     lblInfomation->resize(2000, height);
     const int designedMargins = kLegendPanelHeight - int(lines.size()) * 13;
     pnlMsg->setFixedHeight(qMax(kLegendPanelHeight, height + designedMargins));
