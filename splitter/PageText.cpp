@@ -1,5 +1,7 @@
 #include "PageText.h"
 
+#include "HostPort.h"
+
 #include <QStringDecoder>
 
 #include <uchardet/uchardet.h>
@@ -395,16 +397,8 @@ static Text decode(std::string_view s, bool knownValid, bool)
 // has no colon outside its strings).
 static bool opensWithIPv6(std::string_view text)
 {
-    bool colon = false;
-    for (size_t i = 1; i < text.size() && i < 48; ++i) {
-        const char c = text[i];
-        if (c == ']')
-            return colon;
-        colon = colon || c == ':';
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.'))
-            return false;
-    }
-    return false;
+    const size_t close = text.substr(0, 48).find(']');
+    return close != std::string_view::npos && !hostport::wholeHost(text.substr(0, close + 1)).empty();
 }
 
 bool holdsTableMarkup(std::string_view text)

@@ -1,5 +1,7 @@
 #include "evaluation/CheckLoop.h"
 
+#include "evaluation/ResponseTime.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -40,24 +42,12 @@ void setPort(sockaddr_storage &a, uint16_t port)
 // part are dropped.
 bool splitProxy(const QString &cell, QByteArray &host, int &port)
 {
-    const QStringView trimmed = QStringView(cell).trimmed();
-    if (trimmed.startsWith(u'[')) {
-        const qsizetype close = trimmed.indexOf(u"]:");
-        if (close < 2)
-            return false;
-        bool ok = false;
-        port = trimmed.mid(close + 2).trimmed().toInt(&ok);
-        host = trimmed.mid(1, close - 1).toLatin1();
-        return ok && port > 0 && port <= 65535 && host.contains(':');
-    }
-    const qsizetype colon = cell.indexOf(u':');
-    if (colon <= 0)
-        return false;
+    const ProxyEndpoint endpoint = ProxyEndpoint::fromCell(cell.trimmed());
     bool ok = false;
-    port = QStringView(cell).mid(colon + 1).trimmed().toInt(&ok);
+    port = QStringView(endpoint.portText).trimmed().toInt(&ok);
     if (!ok || port <= 0 || port > 65535)
         return false;
-    const QStringView h = QStringView(cell).left(colon).trimmed();
+    const QStringView h = QStringView(endpoint.host).trimmed();
     for (QChar c : h) {
         if (c.unicode() <= u' ' || c.unicode() > 0x7e)
             return false;
