@@ -26,6 +26,7 @@ PageRows PageRows::of(CacheTable table)
     if (lines == 0)
         return page;
     page.m_columns = int(table.fieldCount(0));
+    page.m_cellColumns = page.m_columns;
     const qsizetype shown = lines - 1;
     page.m_rows.resize(size_t(shown));
     if (shown > 0)
@@ -57,4 +58,21 @@ PageRows PageRows::of(CacheTable table)
         page.m_distinct.append(texts.values());
     }
     return page;
+}
+
+void PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
+{
+    if (m_badRank || m_rows.empty())
+        return;
+    for (size_t r = 1; r < m_rows.size(); ++r) {
+        QList<QString> &cells = m_rows[r];
+        if (cells.size() > m_columns)
+            cells.resize(m_columns);
+        QStringList extra = cellsOf(cells);
+        if (extra.isEmpty())
+            continue;
+        cells.resize(at);
+        cells.append(std::move(extra));
+    }
+    m_cellColumns = at + count;
 }

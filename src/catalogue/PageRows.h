@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,15 @@ public:
     qsizetype lineCount() const { return m_lines; }
     // The number of headings.
     int columnCount() const { return m_columns; }
+    // The columns the rows fill: the headings', and those added after them.
+    int cellColumns() const { return m_cellColumns; }
     const std::optional<AppError> &badRank() const { return m_badRank; }
+    // Cells for the columns after the table's own: every body row keeps
+    // only the table's columns, and a row cellsOf gives cells for (from its
+    // table cells) has them from column at (>= columnCount()) on; the
+    // columns in between are left empty. The rows then fill at + count
+    // columns.
+    void addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf);
     // The rows, handed over whole (the rows are empty afterwards).
     std::vector<QList<QString>> takeRows() { return std::move(m_rows); }
 
@@ -38,6 +47,7 @@ public:
 private:
     qsizetype m_lines = 0;
     int m_columns = 0;
+    int m_cellColumns = 0;
     std::optional<AppError> m_badRank;
     std::vector<QList<QString>> m_rows;
     QList<QStringList> m_distinct;
