@@ -27,7 +27,7 @@ const QList<Subcommand> &subcommands()
         {"check", Command::Check,
          {QStringLiteral("--concurrency"), QStringLiteral("--timeout"), QStringLiteral("--judge"), QStringLiteral("--json")}},
         {"export", Command::Export, {QStringLiteral("--working"), QStringLiteral("-o")}},
-        {"proxy", Command::Proxy, {}},
+        {"proxy", Command::Proxy, {QStringLiteral("--socks")}},
     };
     return list;
 }
@@ -65,6 +65,8 @@ bool apply(CliRequest &r, const QString &option, const QString &value, QString *
         r.json = true;
     else if (option == u"--working")
         r.working = true;
+    else if (option == u"--socks")
+        r.proxySocks = true;
     else if (option == u"-o")
         r.outputFile = value;
     else if (option == u"--judge") {
@@ -121,7 +123,7 @@ bool takePositionals(CliRequest &r, const QStringList &words, QString *error)
             r.proxyAddress = address;
             return true;
         }
-        if (words.size() == 1 && words.first() == u"unset")
+        if (words.size() == 1 && words.first() == u"unset" && !r.proxySocks)
             return true;
         return usage(Messages::cliProxyWhat);
     case Command::Help:

@@ -24,6 +24,7 @@ struct CliRequest {
     QString outputFile;               // export -o
     bool proxyOn = false;             // proxy set (else unset)
     QString proxyAddress;             // proxy set HOST:PORT
+    bool proxySocks = false;          // proxy set --socks
 };
 
 // Reads the arguments that follow the program's name. A usage error gives

@@ -8,7 +8,7 @@
 int runProxyCommand(const CliRequest &request, Console &console)
 {
     const std::unique_ptr<SystemProxy> proxy = SystemProxy::platform();
-    const ProxyChange change = request.proxyOn ? proxy->setProxy(request.proxyAddress, ProxyKind::Http) : proxy->switchOff();
+    const ProxyChange change = request.proxyOn ? proxy->setProxy(request.proxyAddress, request.proxySocks ? ProxyKind::Socks5 : ProxyKind::Http) : proxy->switchOff();
     const QString message = change.message(request.proxyOn ? Messages::proxySet : Messages::proxyOff);
     if (!change) {
         console.error(request.proxyOn ? request.proxyAddress + QStringLiteral(": ") + message : message);

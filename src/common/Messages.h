@@ -121,7 +121,8 @@ inline const QString cliUsage = QStringLiteral(
     "  export pac|list PAGE [--working] [-o FILE]\n"
     "                             一覧を PAC ファイルかリストとして出力する（-o がなければ標準出力へ）\n"
     "                             （--working: 計測で稼働したプロキシだけを速い順に）\n"
-    "  proxy set HOST:PORT        デスクトップのプロキシを設定する\n"
+    "  proxy set HOST:PORT [--socks]\n"
+    "                             デスクトップのプロキシを設定する（--socks: SOCKS プロキシとして）\n"
     "  proxy unset                デスクトップのプロキシの設定を解除する\n"
     "\n"
     "PAGE: ファイル名のページ番号（101 など）か「取得先/ページ」の名前\n"
@@ -152,7 +153,7 @@ inline QString cliOutOfRange(const QString &text, int min, int max)
 inline const QString cliUpdateWhat = QStringLiteral("--all か、取得するページを指定してください。");
 inline const QString cliOnePage = QStringLiteral("ページを一つ指定してください。");
 inline const QString cliExportWhat = QStringLiteral("pac か list と、ページを一つ指定してください。");
-inline const QString cliProxyWhat = QStringLiteral("proxy set HOST:PORT か proxy unset を指定してください。");
+inline const QString cliProxyWhat = QStringLiteral("proxy set HOST:PORT [--socks] か proxy unset を指定してください。");
 inline QString cliJudgeNotHttp(const QString &url)
 {
     return QStringLiteral("判定ページのアドレスが http:// で始まる URL ではありません: %1").arg(url);

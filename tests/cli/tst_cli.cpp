@@ -144,7 +144,10 @@ void TestCli::usageErrors_data()
                                               << "'many' は整数ではありません";
     QTest::newRow("concurrency too high") << QStringList{"check", "101", "--concurrency=5000"}
                                           << "5000 は 1 から 4096 までの数で指定してください。";
-    QTest::newRow("proxy what") << QStringList{"proxy", "set"} << "proxy set HOST:PORT か proxy unset を指定してください。";
+    QTest::newRow("proxy what") << QStringList{"proxy", "set"} << "proxy set HOST:PORT [--socks] か proxy unset を指定してください。";
+    QTest::newRow("unset a SOCKS proxy") << QStringList{"proxy", "unset", "--socks"}
+                                         << "proxy set HOST:PORT [--socks] か proxy unset を指定してください。";
+    QTest::newRow("SOCKS for another command") << QStringList{"show", "101", "--socks"} << "不明なオプションです: --socks";
     QTest::newRow("proxy without port") << QStringList{"proxy", "set", "foo"} << "foo: ホスト:ポート の形で指定してください。";
     QTest::newRow("proxy port too high") << QStringList{"proxy", "set", "1.2.3.4:99999"}
                                          << "1.2.3.4:99999: ポートは 1 から 65535 までの数で指定してください。";
@@ -425,10 +428,16 @@ void TestCli::desktopProxy()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("192.0.2.8: ホスト:ポート の形で指定してください。\n")), qPrintable(r.err));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
+    // A SOCKS proxy goes where the desktop keeps SOCKS, and the HTTP one is cleared.
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("--socks"), QStringLiteral("192.0.2.9:1080")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'192.0.2.9'"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "port"), QStringLiteral("1080"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("''"));
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'none'"));
-    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'192.0.2.9'"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
