@@ -7,13 +7,33 @@
 
 namespace {
 
-QString shapeOf(QString rank)
+// The text with every digit written as 0, made in shape: most texts share
+// their shape with one already kept, and shape's own room serves again.
+void addShape(QSet<QString> &shapes, QString &shape, QStringView text)
 {
-    for (QChar &c : rank) {
-        if (c.isDigit())
-            c = u'0';
+    shape.resize(text.size());
+    QChar *out = shape.data();
+    for (const QChar c : text)
+        *out++ = c.isDigit() ? QChar(u'0') : c;
+    shapes.insert(shape);
+}
+
+// No wider than "000.000.000.000:00000": no more digits, dots and colons
+// than it has, and nothing else.
+bool fourNumbersAndPort(QStringView text)
+{
+    int digits = 0, dots = 0, colons = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.')
+            ++dots;
+        else if (c == u':')
+            ++colons;
+        else
+            return false;
     }
-    return rank;
+    return digits <= 17 && dots <= 3 && colons <= 1;
 }
 
 }
@@ -31,7 +51,8 @@ PageRows PageRows::of(CacheTable table)
     page.m_rows.resize(size_t(shown));
     if (shown > 0)
         page.m_rows[0] = table.takeFields(0);
-    QSet<QString> shapes;
+    QSet<QString> shapes, proxyShapes;
+    QString shape;
     for (qsizetype r = 1; r < lines; ++r) {
         if (table.isEmptyLine(r))
             continue;
@@ -47,9 +68,12 @@ PageRows PageRows::of(CacheTable table)
         QList<QString> &cells = page.m_rows[size_t(r)];
         cells = table.takeFields(r);
         cells[0] = QString::number(rank).rightJustified(5, u' ');
-        shapes.insert(shapeOf(cells[0]));
+        addShape(shapes, shape, cells[0]);
+        if (cells.size() > 1 && !fourNumbersAndPort(cells[1]))
+            addShape(proxyShapes, shape, cells[1]);
     }
     page.m_rankShapes = shapes.values();
+    page.m_proxyShapes = proxyShapes.values();
 
     for (int c = 2; c < page.m_columns; ++c) {
         QSet<QString> texts;

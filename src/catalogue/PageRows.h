@@ -43,6 +43,10 @@ public:
     QStringList distinctTexts(int column) const { return m_distinct.value(column - 2); }
     // The ranks' texts with every digit written as 0, each once.
     const QStringList &rankShapes() const { return m_rankShapes; }
+    // The same for the texts of column 1, the proxies, that may be wider
+    // than an address of four numbers and a port, "000.000.000.000:00000"
+    // (other proxies are left out).
+    const QStringList &proxyShapes() const { return m_proxyShapes; }
 
 private:
     qsizetype m_lines = 0;
@@ -52,4 +56,5 @@ private:
     std::vector<QList<QString>> m_rows;
     QList<QStringList> m_distinct;
     QStringList m_rankShapes;
+    QStringList m_proxyShapes;
 };

@@ -269,9 +269,8 @@ void ListCheck::layoutColumns(bool filled)
             m_grid->setCells(m_baseCols + i, 0, Messages::checkHeadings.at(i));
             m_grid->setColWidths(m_baseCols + i, width + 12);
         }
-        // The proxy column gives up the room it was given to fill the grid.
-        m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
-                                         m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));
+        for (const auto &[col, width] : m_narrowWidths)
+            m_grid->setColWidths(col, std::min(m_grid->ColWidths(col), width));
     }
     const CheckResultTable *results = shownResults();
     // Rows that came with their cells are written already; new columns are

@@ -70,6 +70,11 @@ public:
     void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
     void applyFilter();
 
+    // The widths the table's columns narrow to when the result columns come
+    // beside them, set with each table shown: a column that was given the
+    // room left in the grid gives it back.
+    void setNarrowWidths(QList<std::pair<int, int>> colWidths) { m_narrowWidths = std::move(colWidths); }
+
     // Sorts the grid's data rows by a column; the time columns fastest
     // first, a second click on the same column turns the order round.
     void sortByColumn(int col);
@@ -121,4 +126,5 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     std::function<bool(int row)> m_rowFilter;
+    QList<std::pair<int, int>> m_narrowWidths;
 };

@@ -225,10 +225,14 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
         if (SG->TextWidth(QString(QChar(d))) > SG->TextWidth(QString(widestDigit)))
             widestDigit = QChar(d);
     }
-    int rankWidth = 0;
-    for (QString shape : rows.rankShapes())
-        rankWidth = qMax(rankWidth, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
-    SG->setColWidths(0, qMax(kRankColumnWidth, rankWidth));
+    const auto widestShape = [&](const QStringList &shapes) {
+        int w = 0;
+        for (QString shape : shapes)
+            w = qMax(w, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
+        return w;
+    };
+    SG->setColWidths(0, qMax(kRankColumnWidth, widestShape(rows.rankShapes())));
+    const int proxyWidth = widestShape(rows.proxyShapes());
 
     // The widths of the table's own columns fill the grid less the column
     // "国", which fits two letters and its heading. Each text is measured
@@ -256,11 +260,20 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
     } else {
         for (int c = 2; c < cols; ++c)
             SG->setColWidths(c, widest(c, SG->ColWidths(c)));
+        // The proxy column keeps its width unless a proxy needs more.
+        SG->setColWidths(1, qMax(SG->ColWidths(1), proxyWidth));
     }
+    // Beside the check's columns the proxy column needs no more than any
+    // address of four numbers and a port, or its widest other proxy.
+    QList<std::pair<int, int>> narrow{
+        {1, qMax(SG->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8, proxyWidth)}};
     if (PageId == 103) {
         SG->setColWidths(1, SG->TextWidth(QStringLiteral("anonymous")) + 4);
         SG->setColWidths(2, G - SG->ColWidths(0) - SG->ColWidths(1) - 26);
+        if (cols > 2)
+            narrow.append({2, widest(2, SG->TextWidth(SG->Cells(2, 0)) + 4)});
     }
+    pnlCheck->setNarrowWidths(std::move(narrow));
 }
 
 void TForm1::SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
