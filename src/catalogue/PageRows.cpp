@@ -18,6 +18,10 @@ void addShape(QSet<QString> &shapes, QString &shape, QStringView text)
     shapes.insert(shape);
 }
 
+// A host name of 253 characters in brackets, a colon and a port: a longer
+// text is no proxy, and no more of it is measured.
+constexpr qsizetype kLongestProxy = 263;
+
 // No wider than "000.000.000.000:00000": no more digits, dots and colons
 // than it has, and nothing else.
 bool fourNumbersAndPort(QStringView text)
@@ -70,7 +74,7 @@ PageRows PageRows::of(CacheTable table)
         cells[0] = QString::number(rank).rightJustified(5, u' ');
         addShape(shapes, shape, cells[0]);
         if (cells.size() > 1 && !fourNumbersAndPort(cells[1]))
-            addShape(proxyShapes, shape, cells[1]);
+            addShape(proxyShapes, shape, QStringView(cells[1]).left(kLongestProxy));
     }
     page.m_rankShapes = shapes.values();
     page.m_proxyShapes = proxyShapes.values();

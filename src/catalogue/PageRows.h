@@ -45,7 +45,7 @@ public:
     const QStringList &rankShapes() const { return m_rankShapes; }
     // The same for the texts of column 1, the proxies, that may be wider
     // than an address of four numbers and a port, "000.000.000.000:00000"
-    // (other proxies are left out).
+    // (other proxies are left out), each at most as long as a proxy can be.
     const QStringList &proxyShapes() const { return m_proxyShapes; }
 
 private:

@@ -240,7 +240,6 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
         return w;
     };
     SG->setColWidths(0, qMax(kRankColumnWidth, widestShape(rows.rankShapes())));
-    const int proxyWidth = widestShape(rows.proxyShapes());
 
     // The widths of the table's own columns fill the grid less the column
     // "国", which fits two letters and its heading. Each text is measured
@@ -253,6 +252,9 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
         G -= w + 1;
         cols = m_countryCol;
     }
+    // The widest proxy, though never wider than the grid lets a filling
+    // proxy column be.
+    const int proxyWidth = qMin(widestShape(rows.proxyShapes()), G - SG->ColWidths(0) - 22);
     const auto widest = [&](int c, int from) {
         int w = from;
         for (const QString &text : rows.distinctTexts(c))

@@ -422,21 +422,25 @@ private slots:
     }
 
     // A table of four columns keeps the proxy column's width unless a proxy
-    // needs more, and so does the column beside the check's columns. After a
-    // checked page the column starts narrower.
+    // needs more, though never more than the grid has, and so does the
+    // column beside the check's columns. After a checked page the column
+    // starts narrower.
     void proxyColumnFitsItsProxies_data()
     {
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<bool>("afterChecked");
-        QTest::newRow("IPv4") << "10.0.0.1:8080" << false;
-        QTest::newRow("IPv4 after a checked page") << "10.0.0.1:8080" << true;
-        QTest::newRow("IPv6") << "[2001:0db8:85a3:0000:0000:8a2e:0370:7334]:65535" << false;
-        QTest::newRow("IPv6 after a checked page") << "[2001:db8:85a3::8a2e:370]:8080" << true;
+        QTest::addColumn<bool>("whole");   // the proxy shows on one line
+        QTest::newRow("IPv4") << "10.0.0.1:8080" << false << true;
+        QTest::newRow("IPv4 after a checked page") << "10.0.0.1:8080" << true << true;
+        QTest::newRow("IPv6") << "[2001:0db8:85a3:0000:0000:8a2e:0370:7334]:65535" << false << true;
+        QTest::newRow("IPv6 after a checked page") << "[2001:db8:85a3::8a2e:370]:8080" << true << true;
+        QTest::newRow("wider than the grid") << QString(200, u'w') + ":80" << false << false;
     }
     void proxyColumnFitsItsProxies()
     {
         QFETCH(QString, proxy);
         QFETCH(bool, afterChecked);
+        QFETCH(bool, whole);
         const QString result = QStringLiteral("\tHTTP\tworking\t12\t345\t\t\r\n\r\n");
         put("cache/0101.tmp", kTable);
         put("cache/0101.chk", "proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n10.0.0.1:8080" + result);
@@ -451,9 +455,9 @@ private slots:
         }
         const int before = sg->ColWidths(1);
         QVERIFY(showPage(1));
-        const int fit = sg->TextWidth(proxy) + 4;
+        const int fit = qMin(sg->TextWidth(proxy) + 4, sg->width() - sg->ColWidths(0) - 22);
         QCOMPARE(sg->ColWidths(1), qMax(before, fit));
-        QCOMPARE(sg->WrapCellText(proxy, 1), proxy);
+        QCOMPARE(sg->WrapCellText(proxy, 1) == proxy, whole);
 
         // Beside the check's columns: no wider than any IPv4 proxy needs,
         // unless a proxy needs more.
@@ -462,7 +466,7 @@ private slots:
         QCOMPARE(sg->Cells(4, 0), QStringLiteral("プロトコル"));
         const int ipv4 = sg->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8;
         QCOMPARE(sg->ColWidths(1), qMax(qMin(qMax(before, fit), ipv4), fit));
-        QCOMPARE(sg->WrapCellText(proxy, 1), proxy);
+        QCOMPARE(sg->WrapCellText(proxy, 1) == proxy, whole);
     }
 
     // On page 103 the anonymity column fills the grid; beside the check's
