@@ -379,11 +379,14 @@ void ListCheck::sortRows(int col, bool descending)
     applyFilter();
 }
 
+// The rows the other view filter keeps; the working-only view need not be
+// on, as only working proxies are asked for.
 QStringList ListCheck::shownProxies() const
 {
     QStringList proxies;
     for (int r = 1; r < m_grid->RowCount(); ++r)
-        proxies.append(m_grid->Cells(1, r));
+        if (!m_rowFilter || m_rowFilter(r))
+            proxies.append(m_grid->Cells(1, r));
     return proxies;
 }
 
