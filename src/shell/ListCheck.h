@@ -103,6 +103,7 @@ private:
     int m_countsPage = -1;          // the page of the run whose counts m_run holds
     int m_runsEnded = 0;
     CheckResultTable m_runResults;  // the page being checked
+    CheckResultTable m_runLearnt;   // what its run found: saved into the file as it is then
     int m_shownPage = -1;
     CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked
     int m_baseCols = 0;             // the table's own columns
