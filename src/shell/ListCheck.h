@@ -44,6 +44,8 @@ public:
     // extra columns, the sort and the filter applied again. The results may
     // come read already (CheckResultTable::read), when no run ended since.
     void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt);
+    // The page whose rows the grid shows; -1 before the first.
+    int shownPage() const { return m_shownPage; }
     // How many runs have ended: results read before a run ended may miss it.
     int runsEnded() const { return m_runsEnded; }
     // The shown list's working proxies, fastest first.

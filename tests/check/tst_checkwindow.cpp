@@ -41,6 +41,7 @@ private slots:
     void shownAgainWhileChecking();
     void panelSpeaksOfTheShownPage();
     void keepsWhatAnotherProgramSaved();
+    void checksOnlyTheSelectedPagesRows();
     void closingCancels();
 
 private:
@@ -412,6 +413,29 @@ void TestCheckWindow::keepsWhatAnotherProgramSaved()
     QCOMPARE(saved.size(), 2);
     QCOMPARE(saved.find(silent)->status, CheckStatus::Refused);
     QCOMPARE(saved.find(m_socksProxy)->status, CheckStatus::Working);
+}
+
+// A page never fetched, not fetched now, leaves the rows of the page before
+// under its caption: they are not its own to check. Return on a selected
+// page opens it, as a click does.
+void TestCheckWindow::checksOnlyTheSelectedPagesRows()
+{
+    QFile::remove(QStringLiteral("cache/0002.tmp"));
+    openPage(0);
+    QVERIFY(action("miCheckAll")->isEnabled());
+    const QString first = grid()->Cells(1, 1);
+    PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
+    const int asked = int(m_prompts.size());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(m_prompts.value(asked).kind, Prompts::Kind::Confirmation);  // answered no
+    QCOMPARE(grid()->Cells(1, 1), first);
+    QVERIFY(!action("miCheckAll")->isEnabled());
+    QVERIFY(!action("miRecheckFailed")->isEnabled());
+
+    list->setFocus();
+    list->setCurrentRow(0);
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { QTest::keyClick(list, Qt::Key_Return); }));
+    QVERIFY(action("miCheckAll")->isEnabled());
 }
 
 void TestCheckWindow::closingCancels()
