@@ -7,8 +7,9 @@
 // shows it with the column 国 from the country table built beside the
 // program (bin/geoip/country.dat); "filter" then times choosing the largest
 // country in the country filter; "checked" shows it with a check result for
-// every row (cache/0001.chk).
-// Usage: bench_showtable <splitter library> read|show|countries|filter|checked [rows [cell bytes]]
+// every row (cache/0001.chk); "sorted" does too, the list sorted by the
+// total time before (the sort is kept when the page is shown again).
+// Usage: bench_showtable <splitter library> read|show|countries|filter|checked|sorted [rows [cell bytes]]
 #include "catalogue/CacheTable.h"
 #include "evaluation/CheckResultTable.h"
 #include "shell/ProgramBlock.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -57,7 +59,8 @@ int main(int argc, char **argv)
             return 1;
         f.write(cp932::encode(text));
     }
-    if (mode == QLatin1String("checked")) {
+    const bool sorted = mode == QLatin1String("sorted");
+    if (mode == QLatin1String("checked") || sorted) {
         CheckResultTable results;
         results.reserve(rows);
         for (int i = 1; i <= rows; ++i) {
@@ -102,10 +105,20 @@ int main(int argc, char **argv)
 
     auto *title = form->findChild<QLabel *>(QStringLiteral("lblTitle"));
     const auto shown = [title] { return title->text().endsWith(QStringLiteral(" 件")); };
-    if (mode == QLatin1String("filter")) {
+    if (mode == QLatin1String("filter") || sorted) {
         emit pages->itemClicked(pages->item(0));
         while (!shown())
             app.processEvents();
+    }
+    if (sorted) {
+        int total = -1;
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            if (grid->Cells(c, 0) == QStringLiteral("応答ms"))
+                total = c;
+        }
+        if (total < 0)
+            return 1;
+        emit grid->horizontalHeader()->sectionClicked(total);
     }
     const int runs = 5;
     qint64 best = -1;

@@ -28,6 +28,7 @@ echo "== cached table of 100,000 rows"
 bench read
 bench show
 bench checked
+bench sorted
 if [ -f "${builds[0]}/bin/geoip/country.dat" ]; then
   bench countries
   bench filter

@@ -7,13 +7,33 @@
 
 namespace {
 
-QString shapeOf(QString rank)
+// The text with every digit written as 0, made in shape: most texts share
+// their shape with one already kept, and shape's own room serves again.
+void addShape(QSet<QString> &shapes, QString &shape, QStringView text)
 {
-    for (QChar &c : rank) {
-        if (c.isDigit())
-            c = u'0';
+    shape.resize(text.size());
+    QChar *out = shape.data();
+    for (const QChar c : text)
+        *out++ = c.isDigit() ? QChar(u'0') : c;
+    shapes.insert(shape);
+}
+
+// No wider than "000.000.000.000:00000": no more digits, dots and colons
+// than it has, and nothing else.
+bool fourNumbersAndPort(QStringView text)
+{
+    int digits = 0, dots = 0, colons = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.')
+            ++dots;
+        else if (c == u':')
+            ++colons;
+        else
+            return false;
     }
-    return rank;
+    return digits <= 17 && dots <= 3 && colons <= 1;
 }
 
 }
@@ -26,11 +46,13 @@ PageRows PageRows::of(CacheTable table)
     if (lines == 0)
         return page;
     page.m_columns = int(table.fieldCount(0));
+    page.m_cellColumns = page.m_columns;
     const qsizetype shown = lines - 1;
     page.m_rows.resize(size_t(shown));
     if (shown > 0)
         page.m_rows[0] = table.takeFields(0);
-    QSet<QString> shapes;
+    QSet<QString> shapes, proxyShapes;
+    QString shape;
     for (qsizetype r = 1; r < lines; ++r) {
         if (table.isEmptyLine(r))
             continue;
@@ -46,9 +68,12 @@ PageRows PageRows::of(CacheTable table)
         QList<QString> &cells = page.m_rows[size_t(r)];
         cells = table.takeFields(r);
         cells[0] = QString::number(rank).rightJustified(5, u' ');
-        shapes.insert(shapeOf(cells[0]));
+        addShape(shapes, shape, cells[0]);
+        if (cells.size() > 1 && !fourNumbersAndPort(cells[1]))
+            addShape(proxyShapes, shape, cells[1]);
     }
     page.m_rankShapes = shapes.values();
+    page.m_proxyShapes = proxyShapes.values();
 
     for (int c = 2; c < page.m_columns; ++c) {
         QSet<QString> texts;
@@ -57,4 +82,21 @@ PageRows PageRows::of(CacheTable table)
         page.m_distinct.append(texts.values());
     }
     return page;
+}
+
+void PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
+{
+    if (m_badRank || m_rows.empty())
+        return;
+    for (size_t r = 1; r < m_rows.size(); ++r) {
+        QList<QString> &cells = m_rows[r];
+        if (cells.size() > m_columns)
+            cells.resize(m_columns);
+        QStringList extra = cellsOf(cells);
+        if (extra.isEmpty())
+            continue;
+        cells.resize(at);
+        cells.append(std::move(extra));
+    }
+    m_cellColumns = at + count;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,15 @@ public:
     qsizetype lineCount() const { return m_lines; }
     // The number of headings.
     int columnCount() const { return m_columns; }
+    // The columns the rows fill: the headings', and those added after them.
+    int cellColumns() const { return m_cellColumns; }
     const std::optional<AppError> &badRank() const { return m_badRank; }
+    // Cells for the columns after the table's own: every body row keeps
+    // only the table's columns, and a row cellsOf gives cells for (from its
+    // table cells) has them from column at (>= columnCount()) on; the
+    // columns in between are left empty. The rows then fill at + count
+    // columns.
+    void addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf);
     // The rows, handed over whole (the rows are empty afterwards).
     std::vector<QList<QString>> takeRows() { return std::move(m_rows); }
 
@@ -34,12 +43,18 @@ public:
     QStringList distinctTexts(int column) const { return m_distinct.value(column - 2); }
     // The ranks' texts with every digit written as 0, each once.
     const QStringList &rankShapes() const { return m_rankShapes; }
+    // The same for the texts of column 1, the proxies, that may be wider
+    // than an address of four numbers and a port, "000.000.000.000:00000"
+    // (other proxies are left out).
+    const QStringList &proxyShapes() const { return m_proxyShapes; }
 
 private:
     qsizetype m_lines = 0;
     int m_columns = 0;
+    int m_cellColumns = 0;
     std::optional<AppError> m_badRank;
     std::vector<QList<QString>> m_rows;
     QList<QStringList> m_distinct;
     QStringList m_rankShapes;
+    QStringList m_proxyShapes;
 };

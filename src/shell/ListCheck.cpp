@@ -1,5 +1,6 @@
 #include "shell/ListCheck.h"
 
+#include "catalogue/PageRows.h"
 #include "components/StringGridEx.h"
 #include "common/AppError.h"
 #include "common/Messages.h"
@@ -224,14 +225,25 @@ void ListCheck::showCounts()
     btnCheckCancel->setToolTip(QString());
 }
 
-void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved)
+bool ListCheck::putSavedCells(PageRows &rows, const CheckResultTable &saved, int at)
+{
+    if (saved.isEmpty())
+        return false;
+    rows.addColumns(at, ExtraCount, [&saved](const QList<QString> &row) {
+        const CheckResult *found = saved.find(row.value(1));
+        return found ? resultCells(*found) : QStringList();
+    });
+    return true;
+}
+
+void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved, bool cellsInRows)
 {
     m_shownPage = pageId;
     if (pageId != m_runPage) {
         letGo(m_shownSaved);
         m_shownSaved = saved ? std::move(*saved) : CheckResultTable::read(CheckResultTable::fileOf(pageId));
     }
-    m_baseCols = m_grid->ColCount();
+    m_baseCols = m_grid->ColCount() - (cellsInRows ? ExtraCount : 0);
     showCounts();
     if (shownResults()->isEmpty() && m_runPage != pageId) {
         applyFilter();
@@ -240,16 +252,16 @@ void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved)
     }
     if (m_runPage == pageId)
         findEntryRows();
-    layoutColumns();
+    layoutColumns(cellsInRows);
     if (m_sortColumn >= 0 && m_sortColumn < m_grid->ColCount())
         sortRows(m_sortColumn, m_sortDescending);
     applyFilter();
     show();
 }
 
-void ListCheck::layoutColumns()
+void ListCheck::layoutColumns(bool filled)
 {
-    const bool fresh = m_grid->ColCount() == m_baseCols;
+    const bool fresh = filled || m_grid->ColCount() == m_baseCols;
     if (fresh) {
         m_grid->setColCount(m_baseCols + ExtraCount);
         // Each column fits its heading and the widest text it can show.
@@ -261,13 +273,13 @@ void ListCheck::layoutColumns()
             m_grid->setCells(m_baseCols + i, 0, Messages::checkHeadings.at(i));
             m_grid->setColWidths(m_baseCols + i, width + 12);
         }
-        // The proxy column gives up the room it was given to fill the grid.
-        m_grid->setColWidths(1, std::min(m_grid->ColWidths(1),
-                                         m_grid->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8));
+        for (const auto &[col, width] : m_narrowWidths)
+            m_grid->setColWidths(col, std::min(m_grid->ColWidths(col), width));
     }
     const CheckResultTable *results = shownResults();
-    // New columns are empty: only rows with a result need writing.
-    if (fresh && results->isEmpty())
+    // Rows that came with their cells are written already; new columns are
+    // empty: only rows with a result need writing.
+    if (filled || (fresh && results->isEmpty()))
         return;
     for (int r = 1; r < m_grid->RowCount(); ++r) {
         const CheckResult *found = results->find(m_grid->Cells(1, r));

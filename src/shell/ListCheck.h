@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class PageRows;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -42,8 +43,17 @@ public:
 
     // After the page's table was put into the grid: its saved results in
     // extra columns, the sort and the filter applied again. The results may
-    // come read already (CheckResultTable::read), when no run ended since.
-    void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt);
+    // come read already (CheckResultTable::read), when no run ended since,
+    // and their cells may have come in the grid's rows already, in the last
+    // columns (putSavedCells; never for the page being checked): then only
+    // the columns are laid out.
+    void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt, bool cellsInRows = false);
+    // On any thread, for a page's table before it is shown: the saved
+    // results' cells in the rows from column at on, as showResults would
+    // write them. False, with the rows left alone, when there are none.
+    static bool putSavedCells(PageRows &rows, const CheckResultTable &saved, int at);
+    // The page is being checked: its results are the run's, not its file's.
+    bool isChecking(int pageId) const { return pageId >= 0 && pageId == m_runPage; }
     // The page whose rows the grid shows; -1 before the first.
     int shownPage() const { return m_shownPage; }
     // How many runs have ended: results read before a run ended may miss it.
@@ -61,6 +71,11 @@ public:
     // applyFilter shows the rows anew.
     void setRowFilter(std::function<bool(int row)> keeps) { m_rowFilter = std::move(keeps); }
     void applyFilter();
+
+    // The widths the table's columns narrow to when the result columns come
+    // beside them, set with each table shown: a column that was given the
+    // room left in the grid gives it back.
+    void setNarrowWidths(QList<std::pair<int, int>> colWidths) { m_narrowWidths = std::move(colWidths); }
 
     // Sorts the grid's data rows by a column; the time columns fastest
     // first, a second click on the same column turns the order round.
@@ -81,7 +96,7 @@ signals:
 private:
     void resultsArrived(const QList<CheckResult> &batch);
     void finished(ProxyCheckRun::End end);
-    void layoutColumns();
+    void layoutColumns(bool filled = false);
     void findEntryRows();
     void writeRow(int row, const CheckResult *r);
     bool keeps(int row) const;
@@ -114,4 +129,5 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     std::function<bool(int row)> m_rowFilter;
+    QList<std::pair<int, int>> m_narrowWidths;
 };

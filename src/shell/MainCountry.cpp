@@ -74,11 +74,17 @@ void TForm1::buildCountryFilter()
     });
 }
 
+bool TForm1::countriesAvailable()
+{
+    m_countries.setSources(countryTablePath(), m_settings.countryDb);
+    return m_countries.isAvailable();
+}
+
 // Adds the column "国" after the table's own columns when a country table or
 // database answers; without one the grid stays as the table made it. The
 // same page shown again (the window resized, the page refreshed) keeps the
 // country chosen while the list still has it.
-void TForm1::showCountries(int PageId)
+void TForm1::showCountries(int PageId, int at)
 {
     const std::optional<CountryCode> kept = PageId == m_countryPage ? m_countryFilter.only() : std::nullopt;
     m_countryPage = PageId;
@@ -86,15 +92,15 @@ void TForm1::showCountries(int PageId)
     m_countryFilter = CountryFilter();
     m_countryChoices.clear();
     cbCountry->clear();
-    m_countries.setSources(countryTablePath(), m_settings.countryDb);
-    const bool available = m_countries.isAvailable();
+    const bool available = countriesAvailable();
     if (available) {
         QStringList proxies;
         for (int r = 1; r < SG->RowCount(); ++r)
             proxies.append(SG->Cells(1, r));
         const CountryColumn column = CountryColumn::of(proxies, m_countries);
-        m_countryCol = SG->ColCount();
-        SG->setColCount(m_countryCol + 1);
+        m_countryCol = at;
+        if (SG->ColCount() <= at)
+            SG->setColCount(at + 1);
         SG->setCells(m_countryCol, 0, kCountryHeading);
         for (int r = 1; r < SG->RowCount(); ++r)
             SG->setCells(m_countryCol, r, column.code(r).toString());

@@ -100,6 +100,10 @@ struct CachedPage {
     // (the window then reads it again, to report why).
     std::optional<CheckResultTable> results;
     int runsEnded = 0;   // the check runs ended when they were read
+    // The rows hold the results' cells, after the column 国 when it was to
+    // be shown.
+    bool countryColumn = false;
+    bool cellsInRows = false;
 };
 
 void TForm1::ShowCachedList(int PageId, std::function<void()> then)
@@ -110,8 +114,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
     updateCheckActions();
     auto page = std::make_shared<CachedPage>();
     page->runsEnded = pnlCheck->runsEnded();
+    page->countryColumn = countriesAvailable();
+    // The results of a page being checked are the run's.
+    const bool putCells = !pnlCheck->isChecking(PageId);
     m_tableReader.run(
-        [page, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
+        [page, putCells, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
             page->exists = QFile::exists(path);
             if (!page->exists)
                 return 0;
@@ -124,6 +131,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
             try {
                 page->results = CheckResultTable::read(checked);
             } catch (const AppError &) {
+                return 0;
+            }
+            if (putCells) {
+                const int at = page->rows.columnCount() + (page->countryColumn ? 1 : 0);
+                page->cellsInRows = ListCheck::putSavedCells(page->rows, *page->results, at);
             }
             return 0;
         },
@@ -169,17 +181,20 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
             Prompts::information(this, Messages::noCache);
             return;
         }
-        fillGrid(page.rows, PageId);
-        // Results read before a run ended may lack that run's.
+        // Results read before a run ended may lack that run's; their cells
+        // stand where they were put only while the column 国 is as it was.
         if (page.runsEnded != pnlCheck->runsEnded())
             page.results.reset();
-        pnlCheck->showResults(PageId, std::move(page.results));
+        const bool cellsInRows = page.cellsInRows && page.results && !pnlCheck->isChecking(PageId)
+                                 && countriesAvailable() == page.countryColumn;
+        fillGrid(page.rows, PageId, cellsInRows);
+        pnlCheck->showResults(PageId, std::move(page.results), cellsInRows);
     }
     lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
                       + QStringLiteral(" 件"));
 }
 
-void TForm1::fillGrid(PageRows &rows, int PageId)
+void TForm1::fillGrid(PageRows &rows, int PageId, bool withAddedColumns)
 {
     if (rows.badRank()) {
         // The display stops at the bad rank: the rows before it show in the
@@ -190,10 +205,11 @@ void TForm1::fillGrid(PageRows &rows, int PageId)
         throw *rows.badRank();
     }
     // No cell of an earlier table lingers: the rows are replaced whole.
-    dispose(SG->replaceCells(rows.takeRows(), rows.columnCount()));
+    const int cols = withAddedColumns ? rows.cellColumns() : rows.columnCount();
+    dispose(SG->replaceCells(rows.takeRows(), cols));
     m_countryCol = -1;
 
-    showCountries(PageId);
+    showCountries(PageId, rows.columnCount());
     fitColumns(rows, PageId);
     if (SG->RowCount() > 2)
         SG->setFixedRows(1);
@@ -209,16 +225,20 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
         if (SG->TextWidth(QString(QChar(d))) > SG->TextWidth(QString(widestDigit)))
             widestDigit = QChar(d);
     }
-    int rankWidth = 0;
-    for (QString shape : rows.rankShapes())
-        rankWidth = qMax(rankWidth, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
-    SG->setColWidths(0, qMax(kRankColumnWidth, rankWidth));
+    const auto widestShape = [&](const QStringList &shapes) {
+        int w = 0;
+        for (QString shape : shapes)
+            w = qMax(w, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
+        return w;
+    };
+    SG->setColWidths(0, qMax(kRankColumnWidth, widestShape(rows.rankShapes())));
+    const int proxyWidth = widestShape(rows.proxyShapes());
 
     // The widths of the table's own columns fill the grid less the column
     // "国", which fits two letters and its heading. Each text is measured
     // once however many rows hold it.
     int G = SG->width();
-    int cols = SG->ColCount();
+    int cols = rows.columnCount();
     if (m_countryCol >= 0) {
         const int w = qMax(SG->TextWidth(QStringLiteral("WW")), SG->TextWidth(SG->Cells(m_countryCol, 0))) + 8;
         SG->setColWidths(m_countryCol, w);
@@ -240,11 +260,20 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
     } else {
         for (int c = 2; c < cols; ++c)
             SG->setColWidths(c, widest(c, SG->ColWidths(c)));
+        // The proxy column keeps its width unless a proxy needs more.
+        SG->setColWidths(1, qMax(SG->ColWidths(1), proxyWidth));
     }
+    // Beside the check's columns the proxy column needs no more than any
+    // address of four numbers and a port, or its widest other proxy.
+    QList<std::pair<int, int>> narrow{
+        {1, qMax(SG->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8, proxyWidth)}};
     if (PageId == 103) {
         SG->setColWidths(1, SG->TextWidth(QStringLiteral("anonymous")) + 4);
         SG->setColWidths(2, G - SG->ColWidths(0) - SG->ColWidths(1) - 26);
+        if (cols > 2)
+            narrow.append({2, widest(2, SG->TextWidth(SG->Cells(2, 0)) + 4)});
     }
+    pnlCheck->setNarrowWidths(std::move(narrow));
 }
 
 void TForm1::SGMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)

@@ -220,14 +220,19 @@ private:
     void showPageIcons();
     void writeLegend();
     void showCachedPage(int PageId, CachedPage &page);
-    void fillGrid(PageRows &rows, int PageId);
+    // The table's rows into the grid, with the columns added to them or
+    // without.
+    void fillGrid(PageRows &rows, int PageId, bool withAddedColumns);
     void fitColumns(const PageRows &rows, int PageId);
     // Forgets the page being read: its table will not be shown.
     void dropPageInReading();
     // Frees a grid's worth of rows away from the window's thread.
     void dispose(std::vector<QList<QString>> rows);
     void buildCountryFilter();
-    void showCountries(int PageId);
+    // The column 国 at column at, after the table's own.
+    void showCountries(int PageId, int at);
+    // The column 国 is shown: a country table or database answers.
+    bool countriesAvailable();
     void showCountryRows();
     // Place and size of the window including its frame.
     void setOuterGeometry(const QRect &outer);

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -70,6 +71,7 @@ private slots:
     void filterFollowedByExports();
     void workingExportsFollowTheFilter();
     void filterKeptWhenThePageIsShownAgain();
+    void savedResultsAfterTheCountries();
     void noTableChangesNothing();
     void damagedTableIsToldOnce();
     void maxMindDatabaseFromTheSettings();
@@ -333,6 +335,62 @@ void TestCountryWindow::filterKeptWhenThePageIsShownAgain()
     QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { form()->resize(700, 540); }));
     QCOMPARE(countries()->currentIndex(), 0);
     QCOMPARE(shownRows(), QStringList{QStringLiteral("1.0.5.1:80")});
+}
+
+// A page's saved check results come after the column 国, each in its own
+// row; a stray field past the table's headings shows nowhere. The
+// working-only view and the country filter read the right columns.
+void TestCountryWindow::savedResultsAfterTheCountries()
+{
+    QString table = QStringLiteral("Rank\tHost\ttype\r\n");
+    for (int i = 0; i < kProxies.size(); ++i)
+        table += QStringLiteral("%1\t%2\t匿名%3\r\n").arg(i + 1).arg(kProxies.at(i), i == 2 ? "\tstray" : "");
+    writeFile(QStringLiteral("cache/0001.tmp"), cp932::encode(table + QStringLiteral("\r\n")));
+    const QString elite = QStringLiteral("\tSOCKS5\tworking\t12\t345\t匿名＋＋\t192.0.2.7\r\n");
+    writeFile(QStringLiteral("cache/0001.chk"),
+              cp932::encode(QStringLiteral("proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n")
+                            + QStringLiteral("1.0.5.1:80") + elite                         // JP
+                            + QStringLiteral("1.0.0.1:3128\t\trefused\t\t\t\t\r\n")     // AU, the stray field's row
+                            + QStringLiteral("[2001:200::1]:80") + elite                   // JP
+                            + QStringLiteral("1.0.0.2:80") + elite                         // AU
+                            + QStringLiteral("192.0.2.99:80") + elite                      // not listed
+                            + QStringLiteral("\r\n")));
+    start();
+    openPage();
+
+    TStringGridEx *sg = grid();
+    QCOMPARE(sg->ColCount(), 10);
+    QStringList headings;
+    for (int c = 3; c < sg->ColCount(); ++c)
+        headings.append(sg->Cells(c, 0));
+    QCOMPARE(headings, QStringList({"国", "プロトコル", "接続ms", "応答ms", "匿名度", "出口アドレス", "状態"}));
+    // What each listed row shows from its type on.
+    const QStringList working{"SOCKS5", "12", "345", "匿名＋＋", "192.0.2.7", "稼働"};
+    const QHash<QString, QStringList> results{{"1.0.5.1:80", working},
+                                              {"1.0.0.1:3128", {"", "", "", "", "", "拒否"}},
+                                              {"[2001:200::1]:80", working},
+                                              {"1.0.0.2:80", working}};
+    for (int r = 1; r <= kProxies.size(); ++r) {
+        QCOMPARE(sg->Cells(1, r), kProxies.at(r - 1));
+        QStringList cells;
+        for (int c = 2; c < sg->ColCount(); ++c)
+            cells.append(sg->Cells(c, r));
+        QCOMPARE(cells, QStringList({"匿名", kCountries.at(r - 1)}) + results.value(kProxies.at(r - 1), QStringList(6)));
+    }
+
+    auto shownRows = [sg] {
+        QStringList shown;
+        for (int r = 1; r < sg->RowCount(); ++r)
+            if (sg->isRowShown(r))
+                shown.append(sg->Cells(1, r));
+        return shown;
+    };
+    control<QCheckBox>("chWorkingOnly")->click();
+    QCOMPARE(shownRows(), QStringList({"1.0.5.1:80", "[2001:200::1]:80", "1.0.0.2:80"}));
+    chooseCountry(2);
+    QCOMPARE(shownRows(), QStringList{"1.0.0.2:80"});
+    control<QCheckBox>("chWorkingOnly")->click();
+    QCOMPARE(shownRows(), proxiesOf(QStringLiteral("AU")));
 }
 
 void TestCountryWindow::noTableChangesNothing()

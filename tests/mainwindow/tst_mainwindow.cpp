@@ -421,6 +421,69 @@ private slots:
         QCOMPARE(sg->WrapCellText(sg->Cells(0, 2), 0), QStringLiteral("    2"));
     }
 
+    // A table of four columns keeps the proxy column's width unless a proxy
+    // needs more, and so does the column beside the check's columns. After a
+    // checked page the column starts narrower.
+    void proxyColumnFitsItsProxies_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<bool>("afterChecked");
+        QTest::newRow("IPv4") << "10.0.0.1:8080" << false;
+        QTest::newRow("IPv4 after a checked page") << "10.0.0.1:8080" << true;
+        QTest::newRow("IPv6") << "[2001:0db8:85a3:0000:0000:8a2e:0370:7334]:65535" << false;
+        QTest::newRow("IPv6 after a checked page") << "[2001:db8:85a3::8a2e:370]:8080" << true;
+    }
+    void proxyColumnFitsItsProxies()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(bool, afterChecked);
+        const QString result = QStringLiteral("\tHTTP\tworking\t12\t345\t\t\r\n\r\n");
+        put("cache/0101.tmp", kTable);
+        put("cache/0101.chk", "proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n10.0.0.1:8080" + result);
+        put("cache/0102.tmp", "Rank\tProxy\tType\tCountry\r\n1\t" + proxy + "\tHTTP\tJP\r\n2\t10.0.0.2:80\tHTTP\tUS\r\n\r\n");
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        chooseSite(1);
+        TStringGridEx *sg = grid();
+        if (afterChecked) {
+            QVERIFY(showPage(0));
+            QCOMPARE(sg->Cells(3, 0), QStringLiteral("プロトコル"));
+        }
+        const int before = sg->ColWidths(1);
+        QVERIFY(showPage(1));
+        const int fit = sg->TextWidth(proxy) + 4;
+        QCOMPARE(sg->ColWidths(1), qMax(before, fit));
+        QCOMPARE(sg->WrapCellText(proxy, 1), proxy);
+
+        // Beside the check's columns: no wider than any IPv4 proxy needs,
+        // unless a proxy needs more.
+        put("cache/0102.chk", "proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n" + proxy + result);
+        QVERIFY(showPage(1));
+        QCOMPARE(sg->Cells(4, 0), QStringLiteral("プロトコル"));
+        const int ipv4 = sg->TextWidth(QStringLiteral("000.000.000.000:00000")) + 8;
+        QCOMPARE(sg->ColWidths(1), qMax(qMin(qMax(before, fit), ipv4), fit));
+        QCOMPARE(sg->WrapCellText(proxy, 1), proxy);
+    }
+
+    // On page 103 the anonymity column fills the grid; beside the check's
+    // columns it narrows to its texts, so the results sit next to them.
+    void fillingColumnNarrowsBesideTheChecks()
+    {
+        put("cache/0103.tmp", kTable);
+        put("cache/0103.chk", "proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n"
+                              "10.0.0.1:8080\tHTTP\tworking\t12\t345\t\t\r\n\r\n");
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        chooseSite(1);
+        QVERIFY(showPage(2));
+        TStringGridEx *sg = grid();
+        QCOMPARE(sg->Cells(3, 0), QStringLiteral("プロトコル"));
+        QCOMPARE(sg->Cells(3, 1), QStringLiteral("HTTP"));
+        QCOMPARE(sg->ColWidths(1), sg->TextWidth("anonymous") + 4);
+        QCOMPARE(sg->ColWidths(2), std::max({sg->TextWidth("anonymity"), sg->TextWidth("anonymous"),
+                                             sg->TextWidth("transparent")}) + 4);
+    }
+
     void badTablesKeepTheGrid()
     {
         put("site.ini", "[SITE00]\r\nPAGE=4\r\nC01=0,one\r\nC02=0,two\r\nC03=0,three\r\nC04=0,four\r\n");
