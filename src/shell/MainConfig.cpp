@@ -18,7 +18,7 @@ void TForm1::miConfigClick()
     const QList<QListWidgetItem *> selected = lvItem->selectedItems();
     const int page = selectedPageId();
     if (countriesChanged && !selected.isEmpty() && page >= 0 && QFile::exists(PageId::cacheFile(page))) {
-        lblTitle->setText(selected.first()->text());
+        setTitleCaption(selected.first()->text());
         ShowCachedList(page);
     }
     if (edit.accepted)

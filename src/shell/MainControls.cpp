@@ -4,6 +4,7 @@
 #include "shell/Pictures.h"
 #include "shell/Fonts.h"
 #include "shell/ListCheck.h"
+#include "components/ElidedLabel.h"
 #include "components/ImagePanel.h"
 #include "shell/Named.h"
 #include "shell/PageListView.h"
@@ -86,9 +87,15 @@ void TForm1::buildControls()
     Panel3 = plainFrame(Panel2, "Panel3");
     auto *grid = flatLayout<QVBoxLayout>(Panel3);
     pnlCount = bevelPanel(Panel3, "pnlCount", 28);
-    lblTitle = named(new QLabel(QStringLiteral("Proxy Speed Ranking"), pnlCount), "lblTitle");
-    lblTitle->move(8, 8);
-    lblTitle->resize(2000, 16);   // long captions run to the panel's edge
+    // The title's text starts 8 pixels into the panel, 16 high; a long one
+    // is cut short of the country filter at the right (MainCountry.cpp).
+    auto *titleRow = new QHBoxLayout(pnlCount);
+    titleRow->setContentsMargins(7, 2, 4, 2);
+    titleRow->setSpacing(4);
+    lblTitle = named(new ElidedLabel(QStringLiteral("Proxy Speed Ranking"), pnlCount), "lblTitle");
+    lblTitle->setContentsMargins(0, 5, 0, 0);
+    lblTitle->setFixedHeight(21);
+    titleRow->addWidget(lblTitle, 1, Qt::AlignTop);
     grid->addWidget(pnlCount);
 
     SG = named(new TStringGridEx(Panel3), "SG");

@@ -53,10 +53,8 @@ QString choiceText(const QString &name, int rows)
 
 void TForm1::buildCountryFilter()
 {
-    auto *row = new QHBoxLayout(pnlCount);
-    row->setContentsMargins(0, 2, 4, 2);
-    row->setSpacing(4);
-    row->addStretch();
+    auto *row = qobject_cast<QHBoxLayout *>(pnlCount->layout());
+    row->addSpacing(8);
     lblCountry = named(new QLabel(kCountryLabel, pnlCount), "lblCountry");
     cbCountry = named(new QComboBox(pnlCount), "cbCountry");
     cbCountry->setFont(Fonts::uiGothic(13));

@@ -54,7 +54,7 @@ void TForm1::lvItemClick()
     const int id = PageId::of(cbSite->currentIndex(), index);
     if (id < 0)
         return;
-    lblTitle->setText(selected.first()->text());
+    setTitleCaption(selected.first()->text());
     m_settings.pagePos = index;
     OpenPage(id, [this] {
         if (SG->RowCount() > 2)
@@ -190,8 +190,16 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
         fillGrid(page.rows, PageId, cellsInRows);
         pnlCheck->showResults(PageId, std::move(page.results), cellsInRows);
     }
-    lblTitle->setText(lblTitle->text() + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
+    // From the caption, not from the title as it stands: a page shown again
+    // meanwhile (the window widened to make room) has counted already.
+    lblTitle->setText(m_titleCaption + QStringLiteral(" -- ") + QString::number(SG->RowCount() - 1)
                       + QStringLiteral(" 件"));
+}
+
+void TForm1::setTitleCaption(const QString &caption)
+{
+    m_titleCaption = caption;
+    lblTitle->setText(caption);
 }
 
 void TForm1::fillGrid(PageRows &rows, int PageId, bool withAddedColumns)

@@ -163,7 +163,7 @@ void TForm1::refreshSelected()
     const int pageId = selectedPageId();
     if (pageId < 0)
         return;
-    lblTitle->setText(selected.first()->text());
+    setTitleCaption(selected.first()->text());
     startPageRefresh(RefreshOrigin::Update, pageId);
 }
 

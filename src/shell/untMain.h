@@ -220,6 +220,9 @@ private:
     void showPageIcons();
     void writeLegend();
     void showCachedPage(int PageId, CachedPage &page);
+    // The title of the page about to be shown; the shown table adds its
+    // count.
+    void setTitleCaption(const QString &caption);
     // The table's rows into the grid, with the columns added to them or
     // without.
     void fillGrid(PageRows &rows, int PageId, bool withAddedColumns);
@@ -302,6 +305,7 @@ private:
     BackgroundQueue m_tableReader;
     int m_tableTicket = 0;
     int m_pageInReading = -1;
+    QString m_titleCaption;
 };
 
 #include "shell/Guard.h"

@@ -3,6 +3,7 @@
 // missing or damaged country table, and a MaxMind database named in the
 // settings dialog.
 
+#include "components/ElidedLabel.h"
 #include "components/StringGridEx.h"
 #include "components/StringGridModel.h"
 #include "common/TextCodec.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -72,6 +74,8 @@ private slots:
     void workingExportsFollowTheFilter();
     void filterKeptWhenThePageIsShownAgain();
     void savedResultsAfterTheCountries();
+    void titleGivesWayToTheFilter_data();
+    void titleGivesWayToTheFilter();
     void noTableChangesNothing();
     void damagedTableIsToldOnce();
     void maxMindDatabaseFromTheSettings();
@@ -391,6 +395,51 @@ void TestCountryWindow::savedResultsAfterTheCountries()
     QCOMPARE(shownRows(), QStringList{"1.0.0.2:80"});
     control<QCheckBox>("chWorkingOnly")->click();
     QCOMPARE(shownRows(), proxiesOf(QStringLiteral("AU")));
+}
+
+// The page's title ends short of the country filter at any width of the
+// window, cut with "…", and then shows whole in its tooltip.
+void TestCountryWindow::titleGivesWayToTheFilter_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cut");
+    const QString longCaption = QStringLiteral("とても長い見出しのページ名がここに入りますがそれでも続きます").repeated(2);
+    QTest::newRow("long, first start's size") << longCaption << 573 << true;
+    QTest::newRow("long, narrow") << longCaption << 380 << true;
+    QTest::newRow("short, first start's size") << QStringLiteral("world") << 573 << false;
+}
+
+void TestCountryWindow::titleGivesWayToTheFilter()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    QFETCH(bool, cut);
+    writeFile(QStringLiteral("site.ini"),
+              cp932::encode(QStringLiteral("[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Proxies\r\n"
+                                           "PAGE=1\r\nC01=0,%1\r\nU01=http://127.0.0.1:9/\r\n")
+                                .arg(caption)));
+    start();
+    form()->resize(width, 513);
+    openPage();
+    auto *title = control<ElidedLabel>("lblTitle");
+    const QString full = caption + QStringLiteral(" -- 8 件");
+    QCOMPARE(title->text(), full);
+    QVERIFY(control<QLabel>("lblCountry")->isVisible());
+    QVERIFY2(title->geometry().right() < control<QLabel>("lblCountry")->geometry().left(),
+             qPrintable(QStringLiteral("title to %1, 国 from %2")
+                            .arg(title->geometry().right())
+                            .arg(control<QLabel>("lblCountry")->geometry().left())));
+    const QString shown = title->shownText();
+    QVERIFY(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width());
+    QCOMPARE(shown.endsWith(u'…'), cut);
+    QCOMPARE(shown == full, !cut);
+
+    // The pointer rests on the title.
+    const QPoint at = title->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, title->mapToGlobal(at));
+    QApplication::sendEvent(title, &rest);
+    QCOMPARE(title->toolTip(), cut ? full : QString());
 }
 
 void TestCountryWindow::noTableChangesNothing()

@@ -484,6 +484,27 @@ private slots:
                                              sg->TextWidth("transparent")}) + 4);
     }
 
+    // The check's bar comes with the saved results and the window widens to
+    // make room for it, which shows the page again: the title says the count
+    // once.
+    void titleCountedOnceWhenTheWindowWidens()
+    {
+        put("cache/0001.tmp", kTable);
+        put("cache/0001.chk", "proxy\tprotocol\tstatus\tconnect\ttotal\tanonymity\texit\r\n"
+                              "10.0.0.1:8080\tHTTP\tworking\t12\t345\t\t\r\n\r\n");
+        TForm1 *f = start();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->resize(100, f->height());
+        const int narrowest = f->width();
+        QSignalSpy shown(f, &TForm1::pageShown);
+        clickPage(0);
+        // Shown, and shown again at the new width.
+        QTRY_COMPARE(shown.count(), 2);
+        QVERIFY(f->width() > narrowest);
+        QCOMPARE(title(), QStringLiteral("zero one -- 2 件"));
+    }
+
     void badTablesKeepTheGrid()
     {
         put("site.ini", "[SITE00]\r\nPAGE=4\r\nC01=0,one\r\nC02=0,two\r\nC03=0,three\r\nC04=0,four\r\n");
