@@ -29,8 +29,6 @@ bool CheckCommand::start(int pageId, const ShownTable &table, const CheckSetting
     m_pageId = pageId;
     m_hostHeading = table.headings().value(1);
     m_judgeUrl = settings.judgeUrl;
-    // The results of earlier runs stay; this run's replace theirs.
-    m_results = CheckResultTable::read(CheckResultTable::fileOf(pageId));
     // The row's own text after the proxy may name its protocol.
     m_entries = CheckList(1, 2, int(table.headings().size()));
     for (const QStringList &row : table.rows()) {
@@ -54,10 +52,11 @@ void CheckCommand::stop()
 void CheckCommand::runFinished(ProxyCheckRun::End end)
 {
     m_console.endProgress();
-    // Whatever was learnt is kept, a stopped run's results too.
+    // Whatever was learnt is kept, a stopped run's results too; the results
+    // of earlier runs, and of a window's run meanwhile, stay for the others.
     if (end != ProxyCheckRun::End::JudgeFailed) {
         try {
-            m_results.write(CheckResultTable::fileOf(m_pageId));
+            CheckResultTable::update(CheckResultTable::fileOf(m_pageId), m_results);
         } catch (const AppError &e) {
             m_console.error(e.message());
             emit finished(ExitFailed);

@@ -67,8 +67,14 @@ bool apply(CliRequest &r, const QString &option, const QString &value, QString *
         r.working = true;
     else if (option == u"--socks")
         r.proxySocks = true;
-    else if (option == u"-o")
+    else if (option == u"-o") {
+        // Standard output is where no -o writes; an empty name is a slip.
+        if (value.isEmpty()) {
+            *error = Messages::cliMissingValue(option);
+            return false;
+        }
         r.outputFile = value;
+    }
     else if (option == u"--judge") {
         // Empty: no judge.
         if (!value.isEmpty() && !JudgeUrl::parse(value)) {
@@ -84,6 +90,31 @@ bool apply(CliRequest &r, const QString &option, const QString &value, QString *
         if (!(r.timeoutMs = number(value, 1, 24 * 3600 * 1000, error)))
             return false;
     }
+    return true;
+}
+
+// A proxy URL's scheme says its kind: "http://" an HTTP proxy, "socks://",
+// "socks4://", "socks4a://", "socks5://" and "socks5h://" a SOCKS proxy. The
+// scheme and a closing "/" are taken off the address; other texts stay as
+// they are. False for "http://" asked to be SOCKS.
+bool takeScheme(QString &address, bool &socks)
+{
+    static const QStringList socksSchemes{QStringLiteral("socks://"), QStringLiteral("socks4://"),
+                                          QStringLiteral("socks4a://"), QStringLiteral("socks5://"),
+                                          QStringLiteral("socks5h://")};
+    const bool http = address.startsWith(u"http://", Qt::CaseInsensitive);
+    bool named = http;
+    for (const QString &scheme : socksSchemes)
+        if (address.startsWith(scheme, Qt::CaseInsensitive))
+            named = true;
+    if (!named)
+        return true;
+    if (http && socks)
+        return false;
+    socks = !http;
+    address = address.mid(address.indexOf(u"://") + 3);
+    if (address.endsWith(u'/'))
+        address.chop(1);
     return true;
 }
 
@@ -114,7 +145,9 @@ bool takePositionals(CliRequest &r, const QStringList &words, QString *error)
         return true;
     case Command::Proxy:
         if (words.size() == 2 && words.first() == u"set" && !words.at(1).trimmed().isEmpty()) {
-            const QString address = SystemProxy::trimmed(words.at(1));
+            QString address = SystemProxy::trimmed(words.at(1));
+            if (!takeScheme(address, r.proxySocks))
+                return usage(Messages::cliProxyWhat);
             if (cp932::encode(address).size() > SystemProxy::MaxTextLength)
                 return usage(Messages::proxyTooLong(address, SystemProxy::MaxTextLength));
             if (const QString why = ProxyAddress::problem(address); !why.isEmpty())

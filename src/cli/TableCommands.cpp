@@ -20,7 +20,7 @@ namespace TableCommands {
 bool open(int pageId, bool proxiesOnly, ShownTable &table, Console &console)
 {
     if (proxiesOnly && !PageArgument::listsProxies(pageId)) {
-        console.error(Messages::notOnThisPage);
+        console.error(Messages::cliOfPage(pageId, Messages::notOnThisPage));
         return false;
     }
     QString error;
@@ -92,7 +92,7 @@ int exportList(const CliRequest &request, int pageId, Console &console)
         bytes = request.pac ? PacScript::fileBytes(table.proxyRows(results)) : ListExport::fileBytes(table.proxies());
     }
     if (bytes.isEmpty()) {
-        console.error(Messages::nothingToWrite);
+        console.error(Messages::cliOfPage(pageId, Messages::nothingToWrite));
         return ExitFailed;
     }
     if (request.outputFile.isEmpty()) {

@@ -61,6 +61,8 @@ inline const QString nothingToSet = QStringLiteral("設定する情報があり�
 inline const QString proxySet = QStringLiteral("プロキシに設定しました！(*^_^*)");
 inline const QString proxyOff = QStringLiteral("プロキシの設定を解除しました！(*^_^*)");
 inline const QString failed = QStringLiteral("失敗しました！(>_<)");
+inline const QString noProxyStore =
+    QStringLiteral("プロキシの設定を保存する先（GNOME の設定、KDE の kioslaverc）が見つかりません。");
 // The desktop proxy set for some desktops and not for others.
 inline QString proxyNotStoredFor(const QString &desktops)
 {
@@ -122,7 +124,8 @@ inline const QString cliUsage = QStringLiteral(
     "                             一覧を PAC ファイルかリストとして出力する（-o がなければ標準出力へ）\n"
     "                             （--working: 計測で稼働したプロキシだけを速い順に）\n"
     "  proxy set HOST:PORT [--socks]\n"
-    "                             デスクトップのプロキシを設定する（--socks: SOCKS プロキシとして）\n"
+    "                             デスクトップのプロキシを設定する（--socks: SOCKS プロキシとして。\n"
+    "                             socks5://HOST:PORT、http://HOST:PORT の形でも指定できる）\n"
     "  proxy unset                デスクトップのプロキシの設定を解除する\n"
     "\n"
     "PAGE: ファイル名のページ番号（101 など）か「取得先/ページ」の名前\n"
@@ -145,6 +148,7 @@ inline const QString cliSeeHelp = QStringLiteral("使い方は velvaro-cli --hel
 inline const QString cliNoCommand = QStringLiteral("コマンドを指定してください。");
 inline QString cliUnknownCommand(const QString &word) { return QStringLiteral("不明なコマンドです: %1").arg(word); }
 inline QString cliUnknownOption(const QString &word) { return QStringLiteral("不明なオプションです: %1").arg(word); }
+inline QString cliOfPage(int pageId, const QString &text) { return QStringLiteral("ページ %1: %2").arg(pageId).arg(text); }
 inline QString cliMissingValue(const QString &option) { return QStringLiteral("%1 に値を指定してください。").arg(option); }
 inline QString cliOutOfRange(const QString &text, int min, int max)
 {
@@ -162,6 +166,7 @@ inline QString cliJudgeNotHttp(const QString &url)
 inline QString proxyNotHostPort(const QString &text) { return QStringLiteral("%1: ホスト:ポート の形で指定してください。").arg(text); }
 inline QString proxyBadPort(const QString &text) { return QStringLiteral("%1: ポートは 1 から 65535 までの数で指定してください。").arg(text); }
 inline QString proxyBadHost(const QString &text) { return QStringLiteral("%1: ホスト名に空白は使えません。").arg(text); }
+inline QString proxyBareIPv6(const QString &text) { return QStringLiteral("%1: IPv6 アドレスは [ ] で囲んでください。").arg(text); }
 inline QString proxyTooLong(const QString &text, int bytes)
 {
     return QStringLiteral("%1: 長すぎます（%2 バイトまで）。").arg(text).arg(bytes);

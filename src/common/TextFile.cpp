@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -98,10 +100,48 @@ void replaceBytes(const QString &path, const QByteArray &bytes, bool replacing)
     file.setAutoRemove(false);
 }
 
+#ifdef Q_OS_UNIX
+// A device or a pipe that is there already (/dev/null, /dev/stdout, a named
+// pipe a reader waits on) is written where it is: renaming a new file over
+// it would put a plain file in its place. A pipe nobody reads is an error,
+// not a wait.
+bool writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        return false;
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0));
+    if (fd < 0)
+        throw AppError::cannotWrite(path);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw AppError::cannotWrite(path);
+        }
+        at += n;
+        left -= n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw AppError::cannotWrite(path);
+    return true;
+}
+#endif
+
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes, Sync sync)
 {
+#ifdef Q_OS_UNIX
+    if (writeInPlace(path, bytes))
+        return;
+#endif
     // A file without its owner's write bit is read-only, also to root.
     const QFileInfo old(path);
     if (old.exists() && !old.permissions().testFlag(QFileDevice::WriteOwner))

@@ -26,7 +26,8 @@ enum class Sync {
 };
 
 // Writes the file whole under a temporary name and renames it into place.
-// Throws AppError::cannotWrite on failure; the old file then stays.
+// Throws AppError::cannotWrite on failure; the old file then stays. A device
+// or named pipe is written in place, and a pipe without a reader fails.
 void writeBytes(const QString &path, const QByteArray &bytes, Sync sync = Sync::ToDisk);
 void writeRawLines(const QString &path, const QList<QByteArray> &lines);
 void writeLines(const QString &path, const QStringList &lines);

@@ -83,6 +83,15 @@ void CheckResultTable::write(const QString &path) const
     TextFile::writeLines(path, lines);
 }
 
+void CheckResultTable::update(const QString &path, const CheckResultTable &learnt)
+{
+    CheckResultTable table = read(path);
+    table.reserve(table.size() + learnt.size());
+    for (const auto &[proxy, r] : learnt.m_rows)
+        table.set(proxy, r);
+    table.write(path);
+}
+
 void CheckResultTable::set(const QString &proxy, const CheckResult &result)
 {
     CheckResult kept = result;

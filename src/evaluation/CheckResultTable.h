@@ -21,6 +21,10 @@ public:
     static CheckResultTable read(const QString &path);
     // Whole, under a temporary name renamed into place. Throws AppError.
     void write(const QString &path) const;
+    // What a run learnt, into the file as it stands now: results another
+    // program saved since this one read the file stay where this run has
+    // none. Throws AppError.
+    static void update(const QString &path, const CheckResultTable &learnt);
 
     // Keeps the order of first setting; a later result for a proxy
     // replaces the earlier one. The result's index is not kept.

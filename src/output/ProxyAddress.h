@@ -5,8 +5,9 @@
 #include <optional>
 
 // A proxy text "host:port" taken apart, cut at the last colon. A bracketed
-// IPv6 host loses its brackets; a host with blanks or control characters, a
-// missing host and a port outside 1 to 65535 are not addresses.
+// IPv6 host loses its brackets; a host with blanks, control characters, a
+// slash or an at sign (a URL), an IPv6 address without brackets, a missing
+// host and a port outside 1 to 65535 are not addresses.
 struct ProxyAddress {
     QString host;
     int port = 0;

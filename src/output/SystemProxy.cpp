@@ -26,6 +26,8 @@ QString ProxyChange::message(const QString &doneText) const
 {
     if (done)
         return failed.isEmpty() ? doneText : doneText + u'\r' + Messages::proxyNotStoredFor(failed.join(u'、'));
+    if (noStore)
+        return Messages::failed + u'\r' + Messages::noProxyStore;
     if (stored.isEmpty())
         return Messages::failed;
     return Messages::proxyPartlyStored(stored.join(u'、'), failed.join(u'、'));

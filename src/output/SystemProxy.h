@@ -14,6 +14,7 @@ struct ProxyChange {
     QStringList stored;
     QStringList failed;
     bool done = false;
+    bool noStore = false;  // no desktop here keeps a proxy setting
 
     explicit operator bool() const { return done; }
     // Done when stored has a desktop and failed none, or when the desktops

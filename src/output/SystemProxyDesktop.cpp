@@ -14,7 +14,9 @@ template <typename Write> ProxyChange DesktopProxy::writeAll(Write write)
     QStringList stored, failed;
     for (const Store &store : m_stores)
         (write(*store.settings) ? stored : failed).append(store.desktop);
-    return ProxyChange::of(stored, failed, ProxyChange::desktopsInUse());
+    ProxyChange change = ProxyChange::of(stored, failed, ProxyChange::desktopsInUse());
+    change.noStore = m_stores.empty();
+    return change;
 }
 
 ProxyChange DesktopProxy::switchOn(const QString &proxy, ProxyKind kind)

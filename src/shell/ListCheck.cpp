@@ -104,6 +104,8 @@ bool ListCheck::start(int pageId, const QString &pageName, const AppSettings &se
         m_entryRow.push_back(r);
     }
     m_runResults.reserve(std::max(m_runResults.size(), m_entries.size()));
+    m_runLearnt = CheckResultTable();
+    m_runLearnt.reserve(m_entries.size());
     if (!m_run.start(m_entries, CheckSettings::of(settings))) {
         message = Messages::judgeNotHttp(m_run.error());
         m_runPage = -1;
@@ -138,6 +140,7 @@ void ListCheck::resultsArrived(const QList<CheckResult> &batch)
     rows.reserve(size_t(batch.size()));
     for (const CheckResult &r : batch) {
         m_runResults.set(m_entries.proxy(r.index), r);
+        m_runLearnt.set(m_entries.proxy(r.index), r);
         const int row = shown ? m_entryRow.at(size_t(r.index)) : 0;
         if (row > 0) {
             writeRow(row, &r);
@@ -167,9 +170,10 @@ void ListCheck::finished(ProxyCheckRun::End end)
     // is written beside the window's thread, one file after the other.
     if (end != ProxyCheckRun::End::JudgeFailed && m_runPage >= 0) {
         QPointer<ListCheck> self(this);
-        m_writer.start([self, table = m_runResults, path = CheckResultTable::fileOf(m_runPage)] {
+        m_writer.start([self, learnt = std::exchange(m_runLearnt, CheckResultTable()),
+                        path = CheckResultTable::fileOf(m_runPage)] {
             try {
-                table.write(path);
+                CheckResultTable::update(path, learnt);
             } catch (const AppError &e) {
                 QMetaObject::invokeMethod(self, [self, message = e.message()] {
                     if (self)
@@ -391,11 +395,14 @@ void ListCheck::sortRows(int col, bool descending)
     applyFilter();
 }
 
+// The rows the other view filter keeps; the working-only view need not be
+// on, as only working proxies are asked for.
 QStringList ListCheck::shownProxies() const
 {
     QStringList proxies;
     for (int r = 1; r < m_grid->RowCount(); ++r)
-        proxies.append(m_grid->Cells(1, r));
+        if (!m_rowFilter || m_rowFilter(r))
+            proxies.append(m_grid->Cells(1, r));
     return proxies;
 }
 

@@ -54,6 +54,8 @@ public:
     static bool putSavedCells(PageRows &rows, const CheckResultTable &saved, int at);
     // The page is being checked: its results are the run's, not its file's.
     bool isChecking(int pageId) const { return pageId >= 0 && pageId == m_runPage; }
+    // The page whose rows the grid shows; -1 before the first.
+    int shownPage() const { return m_shownPage; }
     // How many runs have ended: results read before a run ended may miss it.
     int runsEnded() const { return m_runsEnded; }
     // The shown list's working proxies, fastest first.
@@ -118,6 +120,7 @@ private:
     int m_countsPage = -1;          // the page of the run whose counts m_run holds
     int m_runsEnded = 0;
     CheckResultTable m_runResults;  // the page being checked
+    CheckResultTable m_runLearnt;   // what its run found: saved into the file as it is then
     int m_shownPage = -1;
     CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked
     int m_baseCols = 0;             // the table's own columns

@@ -26,12 +26,15 @@ void TForm1::startCheck(bool failedOnly)
         Prompts::informationOk(this, message);
 }
 
-// The check commands need a shown list, and one check at a time.
+// The check commands need the selected page's list on show, and one check
+// at a time.
 void TForm1::updateCheckActions()
 {
-    // A remailer list holds no proxies to check.
-    const bool can = m_proxySource && !SG->Cells(1, 1).isEmpty() && selectedPageId() >= 0 && !pnlCheck->isRunning()
-                     && m_pageInReading < 0;
+    // A remailer list holds no proxies to check. A page never fetched leaves
+    // the rows of the page before under its caption: they are not its own.
+    const int page = selectedPageId();
+    const bool can = m_proxySource && !SG->Cells(1, 1).isEmpty() && page >= 0 && page == pnlCheck->shownPage()
+                     && !pnlCheck->isRunning() && m_pageInReading < 0;
     for (QAction *a : {miCheckAll, miRecheckFailed, miCheckAll2, miRecheckFailed2})
         a->setEnabled(can);
 }

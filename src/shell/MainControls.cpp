@@ -309,6 +309,7 @@ void TForm1::connectHandlers()
     connect(miRecheckFailed2, &QAction::triggered, miRecheckFailed, &QAction::trigger);
     connect(pnlCheck, &ListCheck::notice, this, [this](const QString &text) { setStatusText(0, text); });
     connect(pnlCheck, &ListCheck::runningChanged, this, &TForm1::updateCheckActions);
+    connect(lvItem, &QListWidget::itemSelectionChanged, this, &TForm1::updateCheckActions);
     updateCheckActions();
     onAction(Exit1, &TForm1::Exit1Click);
     onAction(IEProxyE1, &TForm1::IEProxyE1Click);

@@ -1,5 +1,6 @@
 #include "shell/PageListView.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace {
@@ -32,6 +33,17 @@ void PageListView::resizeEvent(QResizeEvent *event)
     if (width > 0 && width != gridSize().width())
         setGridSize(QSize(width, kCell.height()));
     QListWidget::resizeEvent(event);
+}
+
+void PageListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    const QList<QListWidgetItem *> selected = selectedItems();
+    if (opens && event->modifiers() == Qt::NoModifier && !selected.isEmpty()) {
+        emit itemClicked(selected.first());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags PageListView::selectionCommand(const QModelIndex &index,

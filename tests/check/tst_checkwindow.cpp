@@ -40,6 +40,8 @@ private slots:
     void workingOnlyFollowsTheRun();
     void shownAgainWhileChecking();
     void panelSpeaksOfTheShownPage();
+    void keepsWhatAnotherProgramSaved();
+    void checksOnlyTheSelectedPagesRows();
     void closingCancels();
 
 private:
@@ -384,6 +386,56 @@ void TestCheckWindow::panelSpeaksOfTheShownPage()
     QVERIFY(bar->isVisible());
     QVERIFY(!cancel->isEnabled());
     QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 1　失敗 0"));
+}
+
+// The command line checked the page while the window's run went on: the
+// window saves what its run found and leaves the other results as saved.
+void TestCheckWindow::keepsWhatAnotherProgramSaved()
+{
+    const QString silent = ProxyHost.toString() + u':' + QString::number(m_silent->port());
+    writeFile(QStringLiteral("cache/0001.tmp"),
+              ("Rank\tProxy\tType\r\n1\t" + silent + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n\r\n").toLatin1());
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    auto *bar = form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"));
+    openPage(0);
+    trigger("miCheckAll");
+    QTRY_COMPARE_WITH_TIMEOUT(cell(QStringLiteral("状態"), m_socksProxy), QStringLiteral("稼働"), 2000);
+    CheckResult refused;
+    refused.status = CheckStatus::Refused;
+    CheckResultTable theirs;
+    theirs.set(silent, refused);
+    theirs.set(m_socksProxy, refused);
+    theirs.write(CheckResultTable::fileOf(1));
+    CLICK(form(), "btnCheckCancel");
+    QTRY_VERIFY(!bar->isRunning());
+    bar->waitForSaved();
+    const CheckResultTable saved = CheckResultTable::read(CheckResultTable::fileOf(1));
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.find(silent)->status, CheckStatus::Refused);
+    QCOMPARE(saved.find(m_socksProxy)->status, CheckStatus::Working);
+}
+
+// A page never fetched, not fetched now, leaves the rows of the page before
+// under its caption: they are not its own to check. Return on a selected
+// page opens it, as a click does.
+void TestCheckWindow::checksOnlyTheSelectedPagesRows()
+{
+    QFile::remove(QStringLiteral("cache/0002.tmp"));
+    openPage(0);
+    QVERIFY(action("miCheckAll")->isEnabled());
+    const QString first = grid()->Cells(1, 1);
+    PageListView *list = form()->findChild<PageListView *>(QStringLiteral("lvItem"));
+    const int asked = int(m_prompts.size());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(m_prompts.value(asked).kind, Prompts::Kind::Confirmation);  // answered no
+    QCOMPARE(grid()->Cells(1, 1), first);
+    QVERIFY(!action("miCheckAll")->isEnabled());
+    QVERIFY(!action("miRecheckFailed")->isEnabled());
+
+    list->setFocus();
+    list->setCurrentRow(0);
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { QTest::keyClick(list, Qt::Key_Return); }));
+    QVERIFY(action("miCheckAll")->isEnabled());
 }
 
 void TestCheckWindow::closingCancels()

@@ -140,6 +140,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("two pages to show") << QStringList{"show", "1", "2"} << "ページを一つ指定してください。";
     QTest::newRow("export what") << QStringList{"export", "csv", "1"} << "pac か list と、ページを一つ指定してください。";
     QTest::newRow("option without value") << QStringList{"export", "list", "1", "-o"} << "-o に値を指定してください。";
+    QTest::newRow("empty output name") << QStringList{"export", "list", "1", "-o", ""} << "-o に値を指定してください。";
     QTest::newRow("concurrency not a number") << QStringList{"check", "101", "--concurrency", "many"}
                                               << "'many' は整数ではありません";
     QTest::newRow("concurrency too high") << QStringList{"check", "101", "--concurrency=5000"}
@@ -154,6 +155,16 @@ void TestCli::usageErrors_data()
     QTest::newRow("proxy port zero") << QStringList{"proxy", "set", "1.2.3.4:0"}
                                      << "1.2.3.4:0: ポートは 1 から 65535 までの数で指定してください。";
     QTest::newRow("proxy host with a blank") << QStringList{"proxy", "set", "a b:80"} << "a b:80: ホスト名に空白は使えません。";
+    QTest::newRow("proxy IPv6 without brackets") << QStringList{"proxy", "set", "a:b:c:80"}
+                                                 << "a:b:c:80: IPv6 アドレスは [ ] で囲んでください。";
+    QTest::newRow("proxy URL of another scheme") << QStringList{"proxy", "set", "https://1.2.3.4:443"}
+                                                 << "https://1.2.3.4:443: ホスト:ポート の形で指定してください。";
+    QTest::newRow("proxy URL with a path") << QStringList{"proxy", "set", "http://1.2.3.4:80/x"}
+                                           << "1.2.3.4:80/x: ポートは 1 から 65535 までの数で指定してください。";
+    QTest::newRow("proxy with user details") << QStringList{"proxy", "set", "me@1.2.3.4:80"}
+                                             << "me@1.2.3.4:80: ホスト:ポート の形で指定してください。";
+    QTest::newRow("HTTP URL as SOCKS") << QStringList{"proxy", "set", "--socks", "http://1.2.3.4:80"}
+                                       << "proxy set HOST:PORT [--socks] か proxy unset を指定してください。";
     QTest::newRow("judge not http") << QStringList{"check", "101", "--judge", "ftp://x/"}
                                     << "判定ページのアドレスが http:// で始まる URL ではありません: ftp://x/\n";
     QTest::newRow("page not in the catalogue") << QStringList{"show", "3"} << "ページ 3 はカタログにありません。";
@@ -351,7 +362,7 @@ void TestCli::checkSavesResults()
     // Remailers are no proxies, as in the window.
     r = cli({QStringLiteral("check"), QStringLiteral("201")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringLiteral("このページでは利用できません\n"));
+    QCOMPARE(r.err, QStringLiteral("ページ 201: このページでは利用できません\n"));
 }
 
 void TestCli::checkWithoutJudge()
@@ -393,9 +404,9 @@ void TestCli::nothingToExport_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no working proxies known") << QStringList{"export", "pac", "101", "--working"} << "出力する情報がありません。";
-    QTest::newRow("empty list") << QStringList{"export", "list", "2"} << "出力する情報がありません。";
-    QTest::newRow("PAC of remailers") << QStringList{"export", "pac", "201"} << "このページでは利用できません";
+    QTest::newRow("no working proxies known") << QStringList{"export", "pac", "101", "--working"} << "ページ 101: 出力する情報がありません。";
+    QTest::newRow("empty list") << QStringList{"export", "list", "2"} << "ページ 2: 出力する情報がありません。";
+    QTest::newRow("PAC of remailers") << QStringList{"export", "pac", "201"} << "ページ 201: このページでは利用できません";
 }
 
 void TestCli::nothingToExport()
@@ -434,6 +445,17 @@ void TestCli::desktopProxy()
     QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'192.0.2.9'"));
     QCOMPARE(gsettings("org.gnome.system.proxy.socks", "port"), QStringLiteral("1080"));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("''"));
+    // A proxy URL says the kind; its scheme and closing slash are no part of the host.
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("SOCKS5://[2001:db8::7]:1081/")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'2001:db8::7'"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "port"), QStringLiteral("1081"));
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("http://192.0.2.7:3128")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
+    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("''"));
+    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("--socks"), QStringLiteral("192.0.2.9:1080")});
+    QCOMPARE(r.exitCode, 0);
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'none'"));

@@ -10,11 +10,13 @@
 #include "common/TextCodec.h"
 #include "common/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +167,37 @@ private slots:
         QCOMPARE(st.st_gid, gid);
         ::chmod(file.constData(), 0600);
         QCOMPARE(get(path("mode.ini")), writable ? QByteArray("old\r\n[SITE]\r\nPOS=1\r\n") : QByteArray("old\r\n"));
+    }
+
+    // A named pipe (as a device would) stays what it is: its reader gets the
+    // bytes; with no reader the write fails at once instead of waiting.
+    void pipesAreWrittenInPlace()
+    {
+        const QString fifo = path("export.pipe");
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A reader that holds the pipe open; the few bytes wait in the pipe.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        TextFile::writeLines(fifo, {QStringLiteral("1.2.3.4:80")});
+        char buffer[64];
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        const QByteArray got(buffer, qsizetype(std::max<ssize_t>(n, 0)));
+        QCOMPARE(got, QByteArray("1.2.3.4:80\r\n"));
+
+        bool refused = false;
+        try {
+            TextFile::writeBytes(fifo, "x");
+        } catch (const AppError &e) {
+            refused = true;
+            QCOMPARE(e.message(), QStringLiteral("%1 に書き込めません").arg(fifo));
+        }
+        QVERIFY(refused);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("export.pipe.*")}, QDir::AllEntries | QDir::System), QStringList());
     }
 
     void newFileGetsTheUsualMode()

@@ -7,6 +7,7 @@
 #include "components/StringGridEx.h"
 #include "components/StringGridModel.h"
 #include "common/TextCodec.h"
+#include "evaluation/CheckResultTable.h"
 #include "geo/CountryTableBuilder.h"
 #include "geo/GeoFixtures.h"
 #include "shell/PageListView.h"
@@ -70,6 +71,7 @@ private slots:
     void columnAndHints();
     void filterFollowedByExports_data();
     void filterFollowedByExports();
+    void workingExportsFollowTheFilter();
     void filterKeptWhenThePageIsShownAgain();
     void savedResultsAfterTheCountries();
     void titleGivesWayToTheFilter_data();
@@ -279,6 +281,35 @@ void TestCountryWindow::filterFollowedByExports()
     const std::function<bool(int)> inView = form()->rowsInView();
     for (int r = 1; r <= kProxies.size(); ++r)
         QCOMPARE(inView(r), wanted.contains(kProxies.at(r - 1)));
+}
+
+// The working-only exports take the working proxies among the rows the
+// filter shows, fastest first.
+void TestCountryWindow::workingExportsFollowTheFilter()
+{
+    // Every proxy worked; the later in the list, the faster.
+    CheckResultTable saved;
+    for (int i = 0; i < kProxies.size(); ++i) {
+        CheckResult r;
+        r.status = CheckStatus::Working;
+        r.protocol = ProxyProtocol::Http;
+        r.connectMs = 100 - i;
+        r.totalMs = 1000 - i;
+        saved.set(kProxies.at(i), r);
+    }
+    saved.write(CheckResultTable::fileOf(1));
+    start();
+    openPage();
+    chooseCountry(2);  // AU
+
+    m_saveAnswer = m_dir->filePath(QStringLiteral("fast.txt"));
+    trigger("miListSaveFast");
+    QCOMPARE(readFile(m_saveAnswer), QByteArray("1.0.0.2:80\r\n1.0.0.1:3128\r\n"));
+    m_saveAnswer = m_dir->filePath(QStringLiteral("fast.pac"));
+    trigger("miSavePacFast");
+    const QByteArray pac = readFile(m_saveAnswer);
+    QVERIFY2(pac.contains("proxy=new Array(2);proxy[0]=\"PROXY 1.0.0.2:80;\";proxy[1]=\"PROXY 1.0.0.1:3128;\";"),
+             pac.constData());
 }
 
 void TestCountryWindow::filterKeptWhenThePageIsShownAgain()

@@ -262,6 +262,10 @@ void TestSystemProxy::refusedTexts_data()
     QTest::newRow("1022 characters") << QString(1017, u'a') + ":8080" << true;
     QTest::newRow("1023 characters") << QString(1018, u'a') + ":8080" << false;
     QTest::newRow("bracketed IPv6") << "[::1]:8080" << true;
+    QTest::newRow("IPv6 without brackets") << "::1:8080" << false;
+    QTest::newRow("brackets around IPv4") << "[127.0.0.1]:8080" << false;
+    QTest::newRow("URL") << "socks5://127.0.0.1:1080" << false;
+    QTest::newRow("user details") << "me@127.0.0.1:8080" << false;
 }
 
 // A refused text reaches no store.
@@ -284,11 +288,12 @@ void TestSystemProxy::presentStores_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("said");        // what the user is told
     const QString failed = QStringLiteral("失敗しました！(>_<)");
+    const QString noStore = failed + QStringLiteral("\rプロキシの設定を保存する先（GNOME の設定、KDE の kioslaverc）が見つかりません。");
     const QString partly = QStringLiteral("GNOME のプロキシ設定は保存しましたが、KDE の設定は保存できませんでした。");
     QTest::newRow("GNOME only") << "installed" << "none" << "" << true << "done";
-    QTest::newRow("neither: no schema") << "no schema" << "none" << "" << false << failed;
+    QTest::newRow("neither: no schema") << "no schema" << "none" << "" << false << noStore;
     // GLib's memory store takes every write and forgets it at exit.
-    QTest::newRow("neither: memory store") << "memory" << "none" << "" << false << failed;
+    QTest::newRow("neither: memory store") << "memory" << "none" << "" << false << noStore;
     QTest::newRow("KDE tools only") << "no schema" << "tools" << "" << true << "done";
     QTest::newRow("KDE file only, memory store") << "memory" << "file" << "" << true << "done";
     QTest::newRow("KDE session only") << "no schema" << "session" << "ubuntu:KDE" << true << "done";
