@@ -88,10 +88,11 @@ PageRows PageRows::of(CacheTable table)
     return page;
 }
 
-void PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
+int PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
 {
     if (m_badRank || m_rows.empty())
-        return;
+        return 0;
+    int added = 0;
     for (size_t r = 1; r < m_rows.size(); ++r) {
         QList<QString> &cells = m_rows[r];
         if (cells.size() > m_columns)
@@ -101,6 +102,9 @@ void PageRows::addColumns(int at, int count, const std::function<QStringList(con
             continue;
         cells.resize(at);
         cells.append(std::move(extra));
+        ++added;
     }
-    m_cellColumns = at + count;
+    if (added > 0)
+        m_cellColumns = at + count;
+    return added;
 }

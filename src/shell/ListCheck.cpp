@@ -192,7 +192,7 @@ void ListCheck::finished(ProxyCheckRun::End end)
     m_runPage = -1;
     ++m_runsEnded;
     // Under another page the bar now speaks of that page's own results.
-    if (m_shownPage != m_countsPage && m_shownSaved.isEmpty())
+    if (m_shownPage != m_countsPage && m_shownCounts.checked == 0)
         hide();
     showCounts();
     emit notice(text);
@@ -215,42 +215,70 @@ void ListCheck::showCounts()
         btnCheckCancel->setToolTip(isRunning() ? Messages::checkRunningOf(m_runName).trimmed() : QString());
         return;
     }
-    const int total = int(m_shownSaved.size());
-    int working = 0;
-    for (qsizetype i = 0; i < m_shownSaved.size(); ++i)
-        working += m_shownSaved.resultAt(i).working() ? 1 : 0;
+    // The rows of the list that have a result: the saved results may hold
+    // proxies an earlier list had.
+    const int total = m_shownCounts.checked, working = m_shownCounts.working;
     pbCheck->setRange(0, std::max(1, total));
     pbCheck->setValue(total);
     lblCheckCount->setText(Messages::checkCounts(total, total, working, total - working));
     btnCheckCancel->setToolTip(QString());
 }
 
-bool ListCheck::putSavedCells(PageRows &rows, const CheckResultTable &saved, int at)
+ListCheck::RowCounts ListCheck::countRows() const
 {
-    if (saved.isEmpty())
-        return false;
-    rows.addColumns(at, ExtraCount, [&saved](const QList<QString> &row) {
-        const CheckResult *found = saved.find(row.value(1));
-        return found ? resultCells(*found) : QStringList();
-    });
-    return true;
+    RowCounts counts;
+    if (m_shownSaved.isEmpty())
+        return counts;
+    for (int r = 1; r < m_grid->RowCount(); ++r) {
+        if (const CheckResult *found = m_shownSaved.find(m_grid->Cells(1, r))) {
+            ++counts.checked;
+            counts.working += found->working() ? 1 : 0;
+        }
+    }
+    return counts;
 }
 
-void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved, bool cellsInRows)
+ListCheck::RowCounts ListCheck::putSavedCells(PageRows &rows, const CheckResultTable &saved, int at)
+{
+    RowCounts counts;
+    if (saved.isEmpty())
+        return counts;
+    rows.addColumns(at, ExtraCount, [&saved, &counts](const QList<QString> &row) {
+        const CheckResult *found = saved.find(row.value(1));
+        if (!found)
+            return QStringList();
+        ++counts.checked;
+        counts.working += found->working() ? 1 : 0;
+        return resultCells(*found);
+    });
+    return counts;
+}
+
+void ListCheck::listReplaced(int pageId)
+{
+    if (pageId == m_countsPage && pageId != m_runPage)
+        m_countsPage = -1;
+}
+
+void ListCheck::showResults(int pageId, std::optional<CheckResultTable> saved, std::optional<RowCounts> matched)
 {
     m_shownPage = pageId;
-    if (pageId != m_runPage) {
+    const bool checking = pageId == m_runPage;
+    if (!checking) {
         letGo(m_shownSaved);
         m_shownSaved = saved ? std::move(*saved) : CheckResultTable::read(CheckResultTable::fileOf(pageId));
     }
+    // The run's results are all shown; otherwise only those of the list's rows.
+    m_shownCounts = checking ? RowCounts() : matched ? *matched : countRows();
+    const bool cellsInRows = matched && matched->checked > 0;
     m_baseCols = m_grid->ColCount() - (cellsInRows ? ExtraCount : 0);
     showCounts();
-    if (shownResults()->isEmpty() && m_runPage != pageId) {
+    if (!checking && m_shownCounts.checked == 0) {
         applyFilter();
         setVisible(isRunning());
         return;
     }
-    if (m_runPage == pageId)
+    if (checking)
         findEntryRows();
     layoutColumns(cellsInRows);
     if (m_sortColumn >= 0 && m_sortColumn < m_grid->ColCount())

@@ -41,17 +41,28 @@ public:
     // Blocks until the results of finished runs are in their files.
     void waitForSaved();
 
+    // How many rows of a list have a saved result, and how many of those
+    // work.
+    struct RowCounts {
+        int checked = 0;
+        int working = 0;
+    };
     // After the page's table was put into the grid: its saved results in
     // extra columns, the sort and the filter applied again. The results may
     // come read already (CheckResultTable::read), when no run ended since,
-    // and their cells may have come in the grid's rows already, in the last
-    // columns (putSavedCells; never for the page being checked): then only
-    // the columns are laid out.
-    void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt, bool cellsInRows = false);
+    // and the rows may have come matched to them (putSavedCells; never for
+    // the page being checked): then the cells of the rows with a result
+    // are in the last columns, and only the columns are laid out.
+    void showResults(int pageId, std::optional<CheckResultTable> saved = std::nullopt,
+                     std::optional<RowCounts> matched = std::nullopt);
     // On any thread, for a page's table before it is shown: the saved
     // results' cells in the rows from column at on, as showResults would
-    // write them. False, with the rows left alone, when there are none.
-    static bool putSavedCells(PageRows &rows, const CheckResultTable &saved, int at);
+    // write them, and the rows counted. No columns are added when no row
+    // has a result.
+    static RowCounts putSavedCells(PageRows &rows, const CheckResultTable &saved, int at);
+    // The page's table was written anew: the counts of the run that
+    // checked it last no longer speak of its rows.
+    void listReplaced(int pageId);
     // The page is being checked: its results are the run's, not its file's.
     bool isChecking(int pageId) const { return pageId >= 0 && pageId == m_runPage; }
     // The page whose rows the grid shows; -1 before the first.
@@ -101,6 +112,8 @@ private:
     void writeRow(int row, const CheckResult *r);
     bool keeps(int row) const;
     void showCounts();
+    // The shown rows that have a result, counted on the window's thread.
+    RowCounts countRows() const;
     void sortRows(int col, bool descending);
     const CheckResultTable *shownResults() const;
     // Large values are let go on the writer's thread: 100,000 rows or
@@ -123,6 +136,7 @@ private:
     CheckResultTable m_runLearnt;   // what its run found: saved into the file as it is then
     int m_shownPage = -1;
     CheckResultTable m_shownSaved;  // the page shown, when it is not the one being checked
+    RowCounts m_shownCounts;        // its rows with a result
     int m_baseCols = 0;             // the table's own columns
     std::vector<int> m_entryRow;    // the grid row of each entry of the run; 0 for none
     bool m_filtered = false;        // rows are hidden by the filter

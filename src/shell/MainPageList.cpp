@@ -100,10 +100,10 @@ struct CachedPage {
     // (the window then reads it again, to report why).
     std::optional<CheckResultTable> results;
     int runsEnded = 0;   // the check runs ended when they were read
-    // The rows hold the results' cells, after the column 国 when it was to
-    // be shown.
+    // The rows were matched to the results: those with one hold its cells,
+    // after the column 国 when it was to be shown.
     bool countryColumn = false;
-    bool cellsInRows = false;
+    std::optional<ListCheck::RowCounts> matched;
 };
 
 void TForm1::ShowCachedList(int PageId, std::function<void()> then)
@@ -135,7 +135,7 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
             }
             if (putCells) {
                 const int at = page->rows.columnCount() + (page->countryColumn ? 1 : 0);
-                page->cellsInRows = ListCheck::putSavedCells(page->rows, *page->results, at);
+                page->matched = ListCheck::putSavedCells(page->rows, *page->results, at);
             }
             return 0;
         },
@@ -185,10 +185,10 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
         // stand where they were put only while the column 国 is as it was.
         if (page.runsEnded != pnlCheck->runsEnded())
             page.results.reset();
-        const bool cellsInRows = page.cellsInRows && page.results && !pnlCheck->isChecking(PageId)
-                                 && countriesAvailable() == page.countryColumn;
-        fillGrid(page.rows, PageId, cellsInRows);
-        pnlCheck->showResults(PageId, std::move(page.results), cellsInRows);
+        if (!page.results || pnlCheck->isChecking(PageId) || countriesAvailable() != page.countryColumn)
+            page.matched.reset();
+        fillGrid(page.rows, PageId, page.matched && page.matched->checked > 0);
+        pnlCheck->showResults(PageId, std::move(page.results), page.matched);
     }
     // From the caption, not from the title as it stands: a page shown again
     // meanwhile (the window widened to make room) has counted already.

@@ -7,6 +7,7 @@
 #include "download/RefreshReport.h"
 #include "download/Splitter.h"
 #include "common/Messages.h"
+#include "shell/ListCheck.h"
 #include "shell/PageListView.h"
 #include "shell/Prompts.h"
 
@@ -90,6 +91,8 @@ void TForm1::showRefreshRunning(bool running)
 
 void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStringList &messages)
 {
+    if (outcome == RefreshOutcome::Written)
+        pnlCheck->listReplaced(pageId);
     // All pages: what went wrong is told once, at the end.
     const bool allPages = m_refreshOrigin == RefreshOrigin::AllPages;
     if (allPages && RefreshReport::isProblem(outcome, messages))

@@ -1,16 +1,19 @@
 // Checking every proxy of the shown list from the main window, driven by its
 // menus and controls: result columns, counts, the saved results shown again,
 // sorting, the working-only view, re-checking the failed ones, the fast
-// exports, and closing the window while a check runs.
+// exports, the counts of a list refreshed after its check, and closing the
+// window while a check runs.
 #include "CheckFixtures.h"
 
 #include "components/StringGridEx.h"
+#include "refresh/HttpFixture.h"
 #include "shell/ListCheck.h"
 #include "shell/PageListView.h"
 #include "shell/ProgramBlock.h"
 #include "shell/Prompts.h"
 #include "shell/untMain.h"
 #include "support/Drive.h"
+#include "support/RefreshWait.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -42,6 +45,7 @@ private slots:
     void panelSpeaksOfTheShownPage();
     void keepsWhatAnotherProgramSaved();
     void checksOnlyTheSelectedPagesRows();
+    void countsFollowTheRefreshedList();
     void closingCancels();
 
 private:
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<Socks4Server> m_socks4;
     std::unique_ptr<BadPeer> m_silent;
     quint16 m_closed = 0;
+    HttpFixture m_lists;   // serves the pages' lists
     std::unique_ptr<ProgramBlock> m_block;
     QList<Prompts::Request> m_prompts;
     QString m_saveAnswer;
@@ -133,9 +138,10 @@ void TestCheckWindow::initTestCase()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QDir().mkdir(QStringLiteral("cache"));
     writeFile(QStringLiteral("sitename.ini"), "Proxies\r\n");
-    writeFile(QStringLiteral("site.ini"), "[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=2\r\n"
-                                          "C01=0,list\r\nU01=http://127.0.0.1:9/list\r\n"
-                                          "C02=0,other\r\nU02=http://127.0.0.1:9/other\r\n");
+    QVERIFY(m_lists.start());
+    writeFile(QStringLiteral("site.ini"), ("[CONFIG]\r\nSITE=1\r\n[REMAILER]\r\nSITE=9\r\n[SITE00]\r\nNAME=Proxies\r\nPAGE=2\r\n"
+                                           "C01=0,list\r\nU01=" + m_lists.url(QStringLiteral("/list")) + "\r\n"
+                                           "C02=0,other\r\nU02=" + m_lists.url(QStringLiteral("/other")) + "\r\n").toLatin1());
     writeFile(QStringLiteral("cache/0001.tmp"),
               ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n2\t" + m_socksProxy + "\tSocks5\r\n3\t"
                + m_socks4Proxy + "\tSocks4\r\n\r\n").toLatin1());
@@ -150,7 +156,7 @@ void TestCheckWindow::initTestCase()
         return reply;
     });
     m_block = std::make_unique<ProgramBlock>();
-    QVERIFY2(m_block->start(ProgramBlock::defaultSplitterPath()), qPrintable(m_block->error()));
+    QVERIFY2(m_block->start(QStringLiteral(TEST_SPLITTER)), qPrintable(m_block->error()));
     form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(form()));
 }
@@ -436,6 +442,37 @@ void TestCheckWindow::checksOnlyTheSelectedPagesRows()
     list->setCurrentRow(0);
     QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { QTest::keyClick(list, Qt::Key_Return); }));
     QVERIFY(action("miCheckAll")->isEnabled());
+}
+
+// A list checked, then refreshed: the bar counts the rows of the list now
+// shown that have a result, and is gone when none has.
+void TestCheckWindow::countsFollowTheRefreshedList()
+{
+    const QString refused2 = ProxyHost.toString() + u':' + QString::number(freePort(ProxyHost));
+    writeFile(QStringLiteral("cache/0001.tmp"), ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n2\t" + refused2
+                                                + "\tHTTP\r\n\r\n").toLatin1());
+    writeFile(QStringLiteral("cache/0001.chk"), QByteArray());
+    auto *bar = form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"));
+    auto *counts = form()->findChild<QLabel *>(QStringLiteral("lblCheckCount"));
+    openPage(0);
+    trigger("miCheckAll");
+    waitForEnd();
+    QCOMPARE(counts->text(), QStringLiteral("計測 2 / 2　稼働 0　失敗 2"));
+    bar->waitForSaved();
+
+    // None of the new rows was checked.
+    m_lists.serve("/list", "proxy 127.0.0.1:1 a\nproxy 127.0.0.1:2 b\nproxy 127.0.0.1:3 c\n");
+    runRefresh(form(), [&] { TRIGGER(form(), "miUpdate"); });
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("127.0.0.1:1"));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(column(QStringLiteral("状態")), -1);
+    // One of them was; the results of proxies no longer listed are not counted.
+    m_lists.serve("/list", ("proxy 127.0.0.1:1 a\nproxy " + m_closedProxy + " b\nproxy 127.0.0.1:3 c\n").toLatin1());
+    runRefresh(form(), [&] { TRIGGER(form(), "miUpdate"); });
+    QVERIFY(bar->isVisible());
+    QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 0　失敗 1"));
+    QCOMPARE(cell(QStringLiteral("状態"), m_closedProxy), QStringLiteral("拒否"));
+    QCOMPARE(cell(QStringLiteral("状態"), QStringLiteral("127.0.0.1:3")), QString());
 }
 
 void TestCheckWindow::closingCancels()
