@@ -4,13 +4,21 @@
 # Two yardsticks run in the same rotation: the empty window with one label
 # (what any text costs) and a plain Qt program showing the main window's kind
 # of content without the program's work (what the content itself costs).
-# Usage: bench/startup/run.sh [build dir] [runs]
+# Desktop sessions run a session bus, and Qt's accessibility bridge talks to
+# it in every program that shows a window; where none runs, libdbus forks to
+# try to start one. With "bus" the rotation runs with a session bus of its
+# own, as on a desktop.
+# Usage: bench/startup/run.sh [build dir] [runs] [bus]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 runs="${2:-21}"
 source "$here/scripts/deps.sh"
 velvaro_install xvfb libx11-dev libxdamage-dev gcc
+if [ "${3:-}" = bus ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  velvaro_install dbus-daemon
+  exec dbus-run-session -- "$0" "$build" "$runs" bus
+fi
 cmake --build "$build" --target velvaro bench_minimal bench_label bench_content splits >/dev/null
 bin="$build/bin"
 work=$(mktemp -d)

@@ -101,16 +101,19 @@ void replaceBytes(const QString &path, const QByteArray &bytes, bool replacing)
 }
 
 #ifdef Q_OS_UNIX
-// A device or a pipe that is there already (/dev/null, /dev/stdout, a named
-// pipe a reader waits on) is written where it is: renaming a new file over
-// it would put a plain file in its place. A pipe nobody reads is an error,
-// not a wait.
+// A character device or a pipe that is there already (/dev/null,
+// /dev/stdout, a named pipe a reader waits on) is written where it is:
+// renaming a new file over it would put a plain file in its place. A pipe
+// nobody reads is an error, not a wait.
 bool writeInPlace(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+    if (::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
         return false;
+    // A disk or a socket is no place for a text file, nor for a file renamed over it.
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+        throw AppError::cannotWrite(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0));
     if (fd < 0)
         throw AppError::cannotWrite(path);

@@ -422,7 +422,7 @@ void TestCli::nothingToExport()
 
 void TestCli::desktopProxy()
 {
-    auto gsettings = [this](const char *schema, const char *key) {
+    auto gsettings = [this](const QByteArray &schema, const char *key) {
         QProcess p;
         p.setProcessEnvironment(m_env);
         p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QString::fromLatin1(schema), QString::fromLatin1(key)});
@@ -439,23 +439,26 @@ void TestCli::desktopProxy()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("192.0.2.8: ホスト:ポート の形で指定してください。\n")), qPrintable(r.err));
     QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
-    // A SOCKS proxy goes where the desktop keeps SOCKS, and the HTTP one is cleared.
-    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("--socks"), QStringLiteral("192.0.2.9:1080")});
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'192.0.2.9'"));
-    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "port"), QStringLiteral("1080"));
-    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("''"));
-    // A proxy URL says the kind; its scheme and closing slash are no part of the host.
-    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("SOCKS5://[2001:db8::7]:1081/")});
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("'2001:db8::7'"));
-    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "port"), QStringLiteral("1081"));
-    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("http://192.0.2.7:3128")});
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(gsettings("org.gnome.system.proxy.http", "host"), QStringLiteral("'192.0.2.7'"));
-    QCOMPARE(gsettings("org.gnome.system.proxy.socks", "host"), QStringLiteral("''"));
-    r = cli({QStringLiteral("proxy"), QStringLiteral("set"), QStringLiteral("--socks"), QStringLiteral("192.0.2.9:1080")});
-    QCOMPARE(r.exitCode, 0);
+    // Each kind goes where the desktop keeps it and clears the other kind; a
+    // proxy URL says the kind, and its scheme and closing slash are no part
+    // of the host.
+    struct Setting {
+        QStringList args;
+        QByteArray kind, host, port, cleared;
+    };
+    const QList<Setting> settings{
+        {{"--socks", "192.0.2.9:1080"}, "socks", "'192.0.2.9'", "1080", "http"},
+        {{"SOCKS5://[2001:db8::7]:1081/"}, "socks", "'2001:db8::7'", "1081", "http"},
+        {{"http://192.0.2.7:3128"}, "http", "'192.0.2.7'", "3128", "socks"},
+        {{"192.0.2.9:1080", "--socks"}, "socks", "'192.0.2.9'", "1080", "http"},
+    };
+    for (const Setting &s : settings) {
+        r = cli(QStringList{QStringLiteral("proxy"), QStringLiteral("set")} + s.args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(gsettings("org.gnome.system.proxy." + s.kind, "host"), QString::fromLatin1(s.host));
+        QCOMPARE(gsettings("org.gnome.system.proxy." + s.kind, "port"), QString::fromLatin1(s.port));
+        QCOMPARE(gsettings("org.gnome.system.proxy." + s.cleared, "host"), QStringLiteral("''"));
+    }
     r = cli({QStringLiteral("proxy"), QStringLiteral("unset")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(gsettings("org.gnome.system.proxy", "mode"), QStringLiteral("'none'"));

@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +200,18 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("export.pipe.*")}, QDir::AllEntries | QDir::System), QStringList());
+
+        // A socket (as a disk would) is refused and stays.
+        const QByteArray socketName = QFile::encodeName(path("export.sock"));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, socketName.constData(), sizeof address.sun_path);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QVERIFY_THROWS_EXCEPTION(AppError, TextFile::writeBytes(path("export.sock"), "x"));
+        ::close(listener);
+        QCOMPARE(::stat(socketName.constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
     }
 
     void newFileGetsTheUsualMode()
