@@ -18,7 +18,7 @@ void TForm1::miConfigClick()
     const QList<QListWidgetItem *> selected = lvItem->selectedItems();
     const int page = selectedPageId();
     if (countriesChanged && !selected.isEmpty() && page >= 0 && QFile::exists(PageId::cacheFile(page))) {
-        setTitleCaption(selected.first()->text());
+        setTitleCaption(page, selected.first()->text());
         ShowCachedList(page);
     }
     if (edit.accepted)

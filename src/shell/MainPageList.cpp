@@ -54,7 +54,7 @@ void TForm1::lvItemClick()
     const int id = PageId::of(cbSite->currentIndex(), index);
     if (id < 0)
         return;
-    setTitleCaption(selected.first()->text());
+    setTitleCaption(id, selected.first()->text());
     m_settings.pagePos = index;
     OpenPage(id, [this] {
         if (SG->RowCount() > 2)
@@ -196,8 +196,9 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
                       + QStringLiteral(" 件"));
 }
 
-void TForm1::setTitleCaption(const QString &caption)
+void TForm1::setTitleCaption(int pageId, const QString &caption)
 {
+    m_titlePage = pageId;
     m_titleCaption = caption;
     lblTitle->setText(caption);
 }

@@ -107,6 +107,9 @@ void TForm1::refreshPageFinished(int pageId, RefreshOutcome outcome, const QStri
     }
     if (outcome == RefreshOutcome::FormatChanged && !allPages)
         Prompts::information(this, Messages::formatChanged);
+    // Another page was opened meanwhile: its caption stays over its rows.
+    if (!allPages && pageId != m_titlePage)
+        return;
     switch (m_refreshOrigin) {
     case RefreshOrigin::Update:
         ShowCachedList(pageId);
@@ -166,7 +169,7 @@ void TForm1::refreshSelected()
     const int pageId = selectedPageId();
     if (pageId < 0)
         return;
-    setTitleCaption(selected.first()->text());
+    setTitleCaption(pageId, selected.first()->text());
     startPageRefresh(RefreshOrigin::Update, pageId);
 }
 

@@ -202,7 +202,7 @@ void TForm1::FormResize()
     // A table still being read is fitted to the new size when it comes.
     if (id < 0 || id == m_pageInReading)
         return;
-    setTitleCaption(selected.first()->text());
+    setTitleCaption(id, selected.first()->text());
     ShowCachedList(id);
 }
 

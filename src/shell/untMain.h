@@ -222,7 +222,7 @@ private:
     void showCachedPage(int PageId, CachedPage &page);
     // The title of the page about to be shown; the shown table adds its
     // count.
-    void setTitleCaption(const QString &caption);
+    void setTitleCaption(int pageId, const QString &caption);
     // The table's rows into the grid, with the columns added to them or
     // without.
     void fillGrid(PageRows &rows, int PageId, bool withAddedColumns);
@@ -306,6 +306,7 @@ private:
     int m_tableTicket = 0;
     int m_pageInReading = -1;
     QString m_titleCaption;
+    int m_titlePage = -1;   // the page the title names
 };
 
 #include "shell/Guard.h"

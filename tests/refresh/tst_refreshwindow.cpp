@@ -61,6 +61,7 @@ private slots:
     void badInput_data();
     void badInput();
     void openPageFetches();
+    void otherPageOpenedWhileFetching();
     void updateAll_data();
     void updateAll();
     void updateAllStopsAtBadPageCount();
@@ -376,6 +377,28 @@ void TestRefreshWindow::openPageFetches()
     QCOMPARE(promptTexts(), QStringList{QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？")});
     QCOMPARE(m_server.targets, QList<QByteArray>{"/first"});
     QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.7:7"));
+}
+
+// A page never fetched is fetched when opened; another page opened before it
+// arrives keeps the grid and the title.
+void TestRefreshWindow::otherPageOpenedWhileFetching()
+{
+    m_server.serve("/first", HttpFixture::special(HttpFixture::Mode::Delayed, "proxy 10.0.0.7:7 seven\n", 300));
+    start(QStringLiteral("[SITE00]\r\nNAME=n\r\nPAGE=2\r\nC01=0,p\r\nU01=%1\r\nC02=0,q\r\nU02=%2\r\n")
+              .arg(url("/first"), url("/second")));
+    writeFile(QStringLiteral("cache/0002.tmp"), "Rank\tProxy\tNote\r\n1\t10.0.0.8:8\teight\r\n\r\n");
+    m_server.onRequest = [&](const QByteArray &) { Drive::clickItem(list(), 1); };
+    refresh([&] { Drive::clickItem(list(), 0); });
+    QCOMPARE(promptTexts(), QStringList{QStringLiteral("選択されたプロキシ情報は、過去に取得されていません。\r\r今すぐ取得しますか？")});
+    QCOMPARE(title(), QStringLiteral("q -- 1 件"));
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.8:8"));
+    QCOMPARE(status(), QStringLiteral(" 完了"));
+    // The page fetched shows when it is opened again.
+    m_server.onRequest = nullptr;
+    QVERIFY(Drive::until(form(), &TForm1::pageShown, [&] { Drive::clickItem(list(), 0); }));
+    QCOMPARE(title(), QStringLiteral("p -- 1 件"));
+    QCOMPARE(grid()->Cells(1, 1), QStringLiteral("10.0.0.7:7"));
+    QCOMPARE(m_server.targets, QList<QByteArray>{"/first"});
 }
 
 void TestRefreshWindow::updateAll_data()
