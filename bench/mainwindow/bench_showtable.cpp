@@ -8,8 +8,10 @@
 // program (bin/geoip/country.dat); "filter" then times choosing the largest
 // country in the country filter; "checked" shows it with a check result for
 // every row (cache/0001.chk); "sorted" does too, the list sorted by the
-// total time before (the sort is kept when the page is shown again).
-// Usage: bench_showtable <splitter library> read|show|countries|filter|checked|sorted [rows [cell bytes]]
+// total time before (the sort is kept when the page is shown again);
+// "unique" shows it with a text in the third column that differs on each
+// row, as a time of the last check does.
+// Usage: bench_showtable <splitter library> read|show|countries|filter|checked|sorted|unique [rows [cell bytes]]
 #include "catalogue/CacheTable.h"
 #include "evaluation/CheckResultTable.h"
 #include "shell/ProgramBlock.h"
@@ -37,6 +39,7 @@ int main(int argc, char **argv)
     const QString mode = QString::fromLatin1(argv[2]);
     const int rows = argc > 3 ? atoi(argv[3]) : 100000;
     const qsizetype cellBytes = argc > 4 ? atoll(argv[4]) : 0;
+    const bool unique = mode == QLatin1String("unique");
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QDir().mkdir(QStringLiteral("cache"));
@@ -52,7 +55,8 @@ int main(int argc, char **argv)
         }
         for (int i = cellBytes > 0 ? 3 : 1; i <= rows; ++i)
             text += QStringLiteral("%1\t%2.%3.%4.%5:%6\t%7\r\n").arg(i).arg(i % 223 + 1).arg(i / 7 % 256).arg(i / 13 % 256)
-                        .arg(i % 256).arg(1024 + i % 60000).arg(QString::fromUtf8(words[i % 7]));
+                        .arg(i % 256).arg(1024 + i % 60000)
+                        .arg(unique ? QStringLiteral("%1 秒前").arg(i * 7) : QString::fromUtf8(words[i % 7]));
         text += QStringLiteral("\r\n");
         QFile f(QStringLiteral("cache/0001.tmp"));
         if (!f.open(QIODevice::WriteOnly))

@@ -29,6 +29,7 @@ bench read
 bench show
 bench checked
 bench sorted
+bench unique
 if [ -f "${builds[0]}/bin/geoip/country.dat" ]; then
   bench countries
   bench filter

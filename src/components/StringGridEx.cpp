@@ -304,13 +304,9 @@ void TStringGridEx::setEditing(bool on)
 
 int TStringGridEx::TextWidth(const QString &text) const
 {
-    const QString shown = CellText::shown(text);
-    auto it = m_widthCache.constFind(shown);
-    if (it != m_widthCache.constEnd())
-        return *it;
-    const int width = fontMetrics().horizontalAdvance(shown);
-    m_widthCache.insert(shown, width);
-    return width;
+    if (!m_widths)
+        m_widths.emplace(font());
+    return m_widths->width(text);
 }
 
 bool TStringGridEx::WordWrap() const { return m_wordWrap; }
@@ -401,7 +397,7 @@ void TStringGridEx::mousePressEvent(QMouseEvent *event)
 void TStringGridEx::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
-        m_widthCache.clear();
+        m_widths.reset();
     QTableView::changeEvent(event);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "components/TextWidths.h"
+
 #include <QColor>
 #include <QHash>
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class GridDelegate;
@@ -81,7 +84,8 @@ public:
     bool Editing() const;          // goEditing
     void setEditing(bool on);
 
-    // Width in pixels of a text in the grid's font (cached per text).
+    // Width in pixels of a text in the grid's font (cached per text); the
+    // same as TextWidths of the grid's font gives on another thread.
     int TextWidth(const QString &text) const;
 
     // Additions.
@@ -151,5 +155,5 @@ private:
     QString m_colHeader;
     QString m_colAlignment;
     TSortStyle m_sortStyle = ssAsc;
-    mutable QHash<QString, int> m_widthCache;
+    mutable std::optional<TextWidths> m_widths;   // made when first asked, in the font then
 };

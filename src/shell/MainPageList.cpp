@@ -11,6 +11,7 @@
 #include "catalogue/PageRows.h"
 #include "shell/PageListView.h"
 #include "components/StringGridEx.h"
+#include "components/TextWidths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,11 +92,51 @@ void TForm1::OpenPage(int PageId, std::function<void()> then)
     done();
 }
 
+// The widths a table's texts need in the grid's font, measured where the
+// table is read: the window only sets them. Each text is measured once
+// however many rows hold it.
+struct TableWidths {
+    int rank = 0;    // the widest rank shape, its digits at their widest, + 4
+    int proxy = 0;   // the same for the proxies PageRows::proxyShapes gives; 0: none
+    QList<int> texts;   // from column 2 on, the widest text + 4; 0: no rows
+
+    int text(int column) const { return texts.value(column - 2); }
+
+    static TableWidths of(const PageRows &rows, TextWidths &measure)
+    {
+        // Each shape with its digits at their widest is as wide as any text
+        // of its shape: the font's digits share one width, and where they
+        // did not this would still be the widest.
+        QChar widestDigit = u'0';
+        for (char16_t d = u'1'; d <= u'9'; ++d) {
+            if (measure.width(QString(QChar(d))) > measure.width(QString(widestDigit)))
+                widestDigit = QChar(d);
+        }
+        const auto widestShape = [&](const QStringList &shapes) {
+            int w = 0;
+            for (QString shape : shapes)
+                w = qMax(w, measure.width(shape.replace(u'0', widestDigit)) + 4);
+            return w;
+        };
+        TableWidths widths;
+        widths.rank = widestShape(rows.rankShapes());
+        widths.proxy = widestShape(rows.proxyShapes());
+        for (int c = 2; c < rows.columnCount(); ++c) {
+            int w = 0;
+            for (const QString &text : rows.distinctTexts(c))
+                w = qMax(w, measure.width(text) + 4);
+            widths.texts.append(w);
+        }
+        return widths;
+    }
+};
+
 // What the reading thread found for a page.
 struct CachedPage {
     bool exists = false;
     std::optional<AppError> error;   // the file is there but cannot be read
     PageRows rows;
+    TableWidths widths;
     // The page's saved check results, unless their file could not be read
     // (the window then reads it again, to report why).
     std::optional<CheckResultTable> results;
@@ -117,8 +158,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
     page->countryColumn = countriesAvailable();
     // The results of a page being checked are the run's.
     const bool putCells = !pnlCheck->isChecking(PageId);
+    if (!m_readerWidths)
+        m_readerWidths = std::make_shared<std::optional<TextWidths>>();
     m_tableReader.run(
-        [page, putCells, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
+        [page, putCells, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId),
+         measure = m_readerWidths, font = TextWidths::FontDescription::of(SG->font())] {
             page->exists = QFile::exists(path);
             if (!page->exists)
                 return 0;
@@ -127,6 +171,11 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
             } catch (const AppError &e) {
                 page->error = e;
                 return 0;
+            }
+            if (!page->rows.badRank()) {
+                if (!*measure || !((*measure)->description() == font))
+                    measure->emplace(font);
+                page->widths = TableWidths::of(page->rows, **measure);
             }
             try {
                 page->results = CheckResultTable::read(checked);
@@ -187,7 +236,7 @@ void TForm1::showCachedPage(int PageId, CachedPage &page)
             page.results.reset();
         if (!page.results || pnlCheck->isChecking(PageId) || countriesAvailable() != page.countryColumn)
             page.matched.reset();
-        fillGrid(page.rows, PageId, page.matched && page.matched->checked > 0);
+        fillGrid(page.rows, page.widths, PageId, page.matched && page.matched->checked > 0);
         pnlCheck->showResults(PageId, std::move(page.results), page.matched);
     }
     // From the caption, not from the title as it stands: a page shown again
@@ -203,7 +252,7 @@ void TForm1::setTitleCaption(int pageId, const QString &caption)
     lblTitle->setText(caption);
 }
 
-void TForm1::fillGrid(PageRows &rows, int PageId, bool withAddedColumns)
+void TForm1::fillGrid(PageRows &rows, const TableWidths &widths, int PageId, bool withAddedColumns)
 {
     if (rows.badRank()) {
         // The display stops at the bad rank: the rows before it show in the
@@ -219,34 +268,20 @@ void TForm1::fillGrid(PageRows &rows, int PageId, bool withAddedColumns)
     m_countryCol = -1;
 
     showCountries(PageId, rows.columnCount());
-    fitColumns(rows, PageId);
+    fitColumns(widths, rows.columnCount(), PageId);
     if (SG->RowCount() > 2)
         SG->setFixedRows(1);
 }
 
-void TForm1::fitColumns(const PageRows &rows, int PageId)
+void TForm1::fitColumns(const TableWidths &widths, int columns, int PageId)
 {
-    // The ranks fit their column. Each text with its digits at their widest
-    // is as wide as any rank of its shape: the font's digits share one width,
-    // and where they did not this would still be the widest.
-    QChar widestDigit = u'0';
-    for (char16_t d = u'1'; d <= u'9'; ++d) {
-        if (SG->TextWidth(QString(QChar(d))) > SG->TextWidth(QString(widestDigit)))
-            widestDigit = QChar(d);
-    }
-    const auto widestShape = [&](const QStringList &shapes) {
-        int w = 0;
-        for (QString shape : shapes)
-            w = qMax(w, SG->TextWidth(shape.replace(u'0', widestDigit)) + 4);
-        return w;
-    };
-    SG->setColWidths(0, qMax(kRankColumnWidth, widestShape(rows.rankShapes())));
+    // The ranks fit their column.
+    SG->setColWidths(0, qMax(kRankColumnWidth, widths.rank));
 
     // The widths of the table's own columns fill the grid less the column
-    // "国", which fits two letters and its heading. Each text is measured
-    // once however many rows hold it.
+    // "国", which fits two letters and its heading.
     int G = SG->width();
-    int cols = rows.columnCount();
+    int cols = columns;
     if (m_countryCol >= 0) {
         const int w = qMax(SG->TextWidth(QStringLiteral("WW")), SG->TextWidth(SG->Cells(m_countryCol, 0))) + 8;
         SG->setColWidths(m_countryCol, w);
@@ -255,13 +290,8 @@ void TForm1::fitColumns(const PageRows &rows, int PageId)
     }
     // The widest proxy, though never wider than the grid lets a filling
     // proxy column be.
-    const int proxyWidth = qMin(widestShape(rows.proxyShapes()), G - SG->ColWidths(0) - 22);
-    const auto widest = [&](int c, int from) {
-        int w = from;
-        for (const QString &text : rows.distinctTexts(c))
-            w = qMax(w, SG->TextWidth(text) + 4);
-        return w;
-    };
+    const int proxyWidth = qMin(widths.proxy, G - SG->ColWidths(0) - 22);
+    const auto widest = [&](int c, int from) { return qMax(from, widths.text(c)); };
     if (cols == 2) {
         SG->setColWidths(1, G - SG->ColWidths(0) - 22);
     } else if (cols == 3) {

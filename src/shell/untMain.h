@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ class PageListView;
 class Panel;
 class PageRows;
 struct CachedPage;
+struct TableWidths;
+class TextWidths;
 class Splitter;
 class TAboutBox;
 class TImagePanel;
@@ -225,8 +228,8 @@ private:
     void setTitleCaption(int pageId, const QString &caption);
     // The table's rows into the grid, with the columns added to them or
     // without.
-    void fillGrid(PageRows &rows, int PageId, bool withAddedColumns);
-    void fitColumns(const PageRows &rows, int PageId);
+    void fillGrid(PageRows &rows, const TableWidths &widths, int PageId, bool withAddedColumns);
+    void fitColumns(const TableWidths &widths, int columns, int PageId);
     // Forgets the page being read: its table will not be shown.
     void dropPageInReading();
     // Frees a grid's worth of rows away from the window's thread.
@@ -305,6 +308,9 @@ private:
     BackgroundQueue m_tableReader;
     int m_tableTicket = 0;
     int m_pageInReading = -1;
+    // Measures the tables' texts in the grid's font; only the reading
+    // thread uses it, and it keeps what it measured for the next table.
+    std::shared_ptr<std::optional<TextWidths>> m_readerWidths;
     QString m_titleCaption;
     int m_titlePage = -1;   // the page the title names
 };

@@ -425,6 +425,56 @@ private slots:
     // needs more, though never more than the grid has, and so does the
     // column beside the check's columns. After a checked page the column
     // starts narrower.
+    // The columns after the proxy fit their widest text as the grid's font
+    // measures it, though the texts are measured away from the window.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QString unique = QStringLiteral("Rank\tProxy\t最終確認\tNote\tType\r\n");
+        for (int i = 1; i <= 300; ++i)
+            unique += QStringLiteral("%1\t10.0.%2.%3:80\t%4 秒前\t%5\tHTTP\r\n").arg(i).arg(i / 256).arg(i % 256).arg(i * 7)
+                          .arg(QString(i % 50, u'W'));
+        QTest::newRow("texts differing on each row") << unique + QStringLiteral("\r\n");
+        QTest::newRow("three columns, Japanese texts")
+            << QStringLiteral("Rank\tHost\t匿名度\r\n1\t10.0.0.1:1\t匿名＋＋\r\n2\t10.0.0.2:2\t漏れ串\r\n3\t10.0.0.3:3\tx\r\n\r\n");
+        QTest::newRow("three columns, heading widest")
+            << QStringLiteral("Rank\tHost\tanonymity level\r\n1\t10.0.0.1:1\ti\r\n\r\n");
+        QTest::newRow("a cell longer than a cell shows, fewer fields")
+            << QStringLiteral("Rank\tHost\tA\tB\r\n1\t10.0.0.1:1\t%1\r\n2\t10.0.0.2:2\tshort\tb\r\n\r\n")
+                   .arg(QString(5000, u'm'));
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(QString, table);
+        put("cache/0101.tmp", table);
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+        chooseSite(1);
+        TStringGridEx *sg = grid();
+        // Columns only grow; those the grid lacks come at the default width.
+        QList<int> before;
+        for (int c = 0; c < 8; ++c)
+            before.append(c < sg->ColCount() ? sg->ColWidths(c) : 64);
+        QVERIFY(showPage(0));
+        const QFontMetrics metrics = sg->fontMetrics();
+        const QList<QStringList> rows = [&] {
+            QList<QStringList> out;
+            for (const QString &line : table.split(QStringLiteral("\r\n")).mid(1))
+                if (!line.isEmpty())
+                    out.append(line.split(u'\t'));
+            return out;
+        }();
+        const int cols = int(table.left(table.indexOf(u'\r')).count(u'\t')) + 1;
+        for (int c = 2; c < cols; ++c) {
+            const QString heading = sg->Cells(c, 0);
+            int want = cols == 3 ? metrics.horizontalAdvance(heading) + 4 : before.at(c);
+            for (const QStringList &cells : rows)
+                want = qMax(want, metrics.horizontalAdvance(cells.value(c).left(2048)) + 4);
+            QVERIFY2(sg->ColWidths(c) == want, qPrintable(QStringLiteral("column %1: %2 px, not %3 px")
+                                                          .arg(c).arg(sg->ColWidths(c)).arg(want)));
+        }
+    }
+
     void proxyColumnFitsItsProxies_data()
     {
         QTest::addColumn<QString>("proxy");

@@ -1,0 +1,33 @@
+#include "components/TextWidths.h"
+
+#include "components/CellText.h"
+
+TextWidths::FontDescription TextWidths::FontDescription::of(const QFont &font)
+{
+    return {font.toString(), font.families()};
+}
+
+QFont TextWidths::FontDescription::font() const
+{
+    QFont font;
+    font.fromString(attributes);
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    return font;
+}
+
+TextWidths::TextWidths(FontDescription description, const QFont &font)
+    : m_description(std::move(description)), m_metrics(font)
+{
+}
+
+int TextWidths::width(const QString &text)
+{
+    const QString shown = CellText::shown(text);
+    const auto it = m_known.constFind(shown);
+    if (it != m_known.constEnd())
+        return *it;
+    const int width = m_metrics.horizontalAdvance(shown);
+    m_known.insert(shown, width);
+    return width;
+}
