@@ -28,6 +28,7 @@ int TextWidths::width(const QString &text)
     if (it != m_known.constEnd())
         return *it;
     const int width = m_metrics.horizontalAdvance(shown);
-    m_known.insert(shown, width);
+    // A copy of its own: the text may be a cell's, whose rows are let go.
+    m_known.insert(QString(shown.constData(), shown.size()), width);
     return width;
 }
