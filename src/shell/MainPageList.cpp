@@ -136,6 +136,11 @@ struct CachedPage {
     bool exists = false;
     std::optional<AppError> error;   // the file is there but cannot be read
     PageRows rows;
+    // The widths of its texts, measured in the grid's font by the reading
+    // thread's measure. Handed over here rather than in the task: a larger
+    // task object was seen to slow every table read after it.
+    TextWidths::FontDescription font;
+    std::shared_ptr<std::optional<TextWidths>> measure;
     TableWidths widths;
     // The page's saved check results, unless their file could not be read
     // (the window then reads it again, to report why).
@@ -160,9 +165,10 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
     const bool putCells = !pnlCheck->isChecking(PageId);
     if (!m_readerWidths)
         m_readerWidths = std::make_shared<std::optional<TextWidths>>();
+    page->measure = m_readerWidths;
+    page->font = TextWidths::FontDescription::of(SG->font());
     m_tableReader.run(
-        [page, putCells, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId),
-         measure = m_readerWidths, font = TextWidths::FontDescription::of(SG->font())] {
+        [page, putCells, path = PageId::cacheFile(PageId), checked = CheckResultTable::fileOf(PageId)] {
             page->exists = QFile::exists(path);
             if (!page->exists)
                 return 0;
@@ -173,9 +179,10 @@ void TForm1::ShowCachedList(int PageId, std::function<void()> then)
                 return 0;
             }
             if (!page->rows.badRank()) {
-                if (!*measure || !((*measure)->description() == font))
-                    measure->emplace(font);
-                page->widths = TableWidths::of(page->rows, **measure);
+                std::optional<TextWidths> &measure = *page->measure;
+                if (!measure || !(measure->description() == page->font))
+                    measure.emplace(page->font);
+                page->widths = TableWidths::of(page->rows, *measure);
             }
             try {
                 page->results = CheckResultTable::read(checked);
