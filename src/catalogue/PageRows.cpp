@@ -88,11 +88,11 @@ PageRows PageRows::of(CacheTable table)
     return page;
 }
 
-int PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
+void PageRows::addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf)
 {
     if (m_badRank || m_rows.empty())
-        return 0;
-    int added = 0;
+        return;
+    bool added = false;
     for (size_t r = 1; r < m_rows.size(); ++r) {
         QList<QString> &cells = m_rows[r];
         if (cells.size() > m_columns)
@@ -102,9 +102,8 @@ int PageRows::addColumns(int at, int count, const std::function<QStringList(cons
             continue;
         cells.resize(at);
         cells.append(std::move(extra));
-        ++added;
+        added = true;
     }
-    if (added > 0)
+    if (added)
         m_cellColumns = at + count;
-    return added;
 }

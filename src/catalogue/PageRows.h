@@ -32,8 +32,8 @@ public:
     // only the table's columns, and a row cellsOf gives cells for (from its
     // table cells) has them from column at (>= columnCount()) on; the
     // columns in between are left empty. When any row got cells, the rows
-    // then fill at + count columns. Returns how many rows got cells.
-    int addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf);
+    // then fill at + count columns.
+    void addColumns(int at, int count, const std::function<QStringList(const QList<QString> &row)> &cellsOf);
     // The rows, handed over whole (the rows are empty afterwards).
     std::vector<QList<QString>> takeRows() { return std::move(m_rows); }
 

@@ -12,6 +12,7 @@ ProxyChange ProxyChange::of(QStringList stored, QStringList failed, const QStrin
                 return true;
         return false;
     };
+    change.noStore = change.stored.isEmpty() && change.failed.isEmpty();
     change.done = !change.stored.isEmpty()
         && (change.failed.isEmpty() || (inUseAmong(change.stored) && !inUseAmong(change.failed)));
     return change;

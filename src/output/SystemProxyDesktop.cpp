@@ -14,9 +14,7 @@ template <typename Write> ProxyChange DesktopProxy::writeAll(Write write)
     QStringList stored, failed;
     for (const Store &store : m_stores)
         (write(*store.settings) ? stored : failed).append(store.desktop);
-    ProxyChange change = ProxyChange::of(stored, failed, ProxyChange::desktopsInUse());
-    change.noStore = m_stores.empty();
-    return change;
+    return ProxyChange::of(stored, failed, ProxyChange::desktopsInUse());
 }
 
 ProxyChange DesktopProxy::switchOn(const QString &proxy, ProxyKind kind)

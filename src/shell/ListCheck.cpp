@@ -229,12 +229,8 @@ ListCheck::RowCounts ListCheck::countRows() const
     RowCounts counts;
     if (m_shownSaved.isEmpty())
         return counts;
-    for (int r = 1; r < m_grid->RowCount(); ++r) {
-        if (const CheckResult *found = m_shownSaved.find(m_grid->Cells(1, r))) {
-            ++counts.checked;
-            counts.working += found->working() ? 1 : 0;
-        }
-    }
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        counts.add(m_shownSaved.find(m_grid->Cells(1, r)));
     return counts;
 }
 
@@ -245,11 +241,8 @@ ListCheck::RowCounts ListCheck::putSavedCells(PageRows &rows, const CheckResultT
         return counts;
     rows.addColumns(at, ExtraCount, [&saved, &counts](const QList<QString> &row) {
         const CheckResult *found = saved.find(row.value(1));
-        if (!found)
-            return QStringList();
-        ++counts.checked;
-        counts.working += found->working() ? 1 : 0;
-        return resultCells(*found);
+        counts.add(found);
+        return found ? resultCells(*found) : QStringList();
     });
     return counts;
 }

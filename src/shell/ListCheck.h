@@ -46,6 +46,12 @@ public:
     struct RowCounts {
         int checked = 0;
         int working = 0;
+        // A row and its result, if it has one.
+        void add(const CheckResult *found)
+        {
+            checked += found ? 1 : 0;
+            working += found && found->working() ? 1 : 0;
+        }
     };
     // After the page's table was put into the grid: its saved results in
     // extra columns, the sort and the filter applied again. The results may
