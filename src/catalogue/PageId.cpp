@@ -1,5 +1,7 @@
 #include "catalogue/PageId.h"
 
+#include <QDir>
+
 namespace PageId {
 
 int of(int siteIndex, int pageIndex)
@@ -28,6 +30,11 @@ QString siteSectionOfIndex(int siteIndex)
 {
     const QString digits = QString::number(qAbs(siteIndex)).rightJustified(2, u'0');
     return QStringLiteral("SITE") + (siteIndex < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+QString fullPath(const QString &cacheFile)
+{
+    return QDir::current().absoluteFilePath(cacheFile);
 }
 
 QString cacheFile(int pageId)

@@ -15,5 +15,7 @@ QString siteSectionOfIndex(int siteIndex); // "SITE%2.2d"
 // Relative to the application directory.
 QString cacheFile(int pageId);          // "cache/%4.4d.tmp"
 QString partFile(int pageId, int part); // "cache/%4.4d%d.tmp"
+// A file of the cache by its full path, as messages name it.
+QString fullPath(const QString &cacheFile);
 
 }

@@ -73,7 +73,7 @@ void PartTables::moveAside()
     if (QFile::exists(table)) {
         QFile::remove(aside);
         if (!QFile::rename(table, aside))
-            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
+            throw AppError::cannotWrite(PageId::fullPath(aside));
     }
     // A table left aside by an earlier run that never ended is the earlier table.
     m_aside = QFile::exists(aside);
@@ -101,7 +101,7 @@ bool PartTables::merge()
         // A part table kept and gone: the merged table would lack its rows.
         const QString part = PageId::partFile(m_pageId, i);
         if (!QFile::exists(part))
-            throw AppError(Messages::partTableMissing(QDir::current().absoluteFilePath(part)));
+            throw AppError(Messages::partTableMissing(PageId::fullPath(part)));
         parts.append(TextFile::readRawLines(part));
     }
     const QList<QByteArray> merged = mergeLines(parts);
@@ -111,7 +111,7 @@ bool PartTables::merge()
     }
     const QString table = PageId::cacheFile(m_pageId);
     if (!CacheTable::write(table, TextFile::joinRawLines(merged)))
-        throw AppError::cannotWrite(QDir::current().absoluteFilePath(table));
+        throw AppError::cannotWrite(PageId::fullPath(table));
     m_done = true;
     // The earlier table goes first: a table aside always means a refresh
     // that did not end (see recover()).
@@ -169,13 +169,13 @@ void TableBackup::take()
         // Moved, not copied: the splitter then writes a new file instead
         // of replacing one, which spares the file system its flush.
         if (!QFile::rename(table, aside))
-            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
+            throw AppError::cannotWrite(PageId::fullPath(aside));
     } else if (m_hadTable) {
         std::error_code error;
         if (!std::filesystem::copy_file(std::filesystem::path(table.toStdU16String()),
                                         std::filesystem::path(aside.toStdU16String()),
                                         std::filesystem::copy_options::overwrite_existing, error))
-            throw AppError::cannotWrite(QDir::current().absoluteFilePath(aside));
+            throw AppError::cannotWrite(PageId::fullPath(aside));
     }
     m_taken = true;
 }

@@ -8,7 +8,6 @@
 #include "download/PartTables.h"
 #include "download/Splitter.h"
 
-#include <QDir>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -35,7 +34,7 @@ namespace {
 
 QString splitFailedText(int pageId)
 {
-    return Messages::tableNotMade(QDir::current().absoluteFilePath(PageId::cacheFile(pageId)));
+    return Messages::tableNotMade(PageId::fullPath(PageId::cacheFile(pageId)));
 }
 
 // For a task on a queue: sets the earlier table aside, or says in error why
