@@ -4,6 +4,7 @@
 #include "common/TextCodec.h"
 
 #include <QNetworkProxy>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -18,6 +19,15 @@ const QString kReplyTimeout = QStringLiteral("SMTP サーバーからの応答�
 QString badReply(const QString &text)
 {
     return QStringLiteral("SMTP サーバーの応答が不正です: ") + text;
+}
+
+// A server answers in ASCII, or in UTF-8 when it speaks it; an older
+// Japanese server in code page 932.
+QString replyText(QByteArrayView line)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(line);
+    return utf8.hasError() ? cp932::decode(line) : text;
 }
 
 bool isPort(QStringView text, quint16 &port)
@@ -154,7 +164,7 @@ void SmtpClient::onReadable()
         m_buffer.remove(0, nl + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        const QString text = cp932::decode(line);
+        const QString text = replyText(line);
         const bool numbered = line.size() >= 3
                               && std::all_of(line.begin(), line.begin() + 3,
                                              [](char c) { return c >= '0' && c <= '9'; });
@@ -170,7 +180,7 @@ void SmtpClient::onReadable()
         }
     }
     if (m_step != Step::Idle && m_buffer.size() > kMaxLine)
-        abandon(SmtpError(badReply(cp932::decode(m_buffer.left(80)))));
+        abandon(SmtpError(badReply(replyText(m_buffer.left(80)))));
 }
 
 void SmtpClient::onDropped()

@@ -129,6 +129,12 @@ void TestSmtpClient::refusals_data()
                           << QByteArray("MAIL FROM:<anonymous@sender.invalid>") << true;
     QTest::newRow("RCPT refused") << QByteArray("RCPT") << QByteArray("550 no such user\r\n")
                                   << "550 no such user" << QByteArray("RCPT TO:<remail@mix.example>") << true;
+    QTest::newRow("RCPT refused in UTF-8")
+        << QByteArray("RCPT") << QStringLiteral("550 宛先がありません\r\n").toUtf8()
+        << QStringLiteral("550 宛先がありません") << QByteArray("RCPT TO:<remail@mix.example>") << true;
+    QTest::newRow("RCPT refused in code page 932")
+        << QByteArray("RCPT") << QByteArray("550 \x88\xb6\x90\xe6\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\r\n")
+        << QStringLiteral("550 宛先がありません") << QByteArray("RCPT TO:<remail@mix.example>") << true;
     QTest::newRow("DATA") << QByteArray("DATA") << QByteArray("503 need RCPT\r\n")
                           << "503 need RCPT" << QByteArray("DATA") << true;
     QTest::newRow("final dot") << QByteArray(".") << QByteArray("552 too big\r\n")
