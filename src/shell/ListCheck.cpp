@@ -83,6 +83,7 @@ bool ListCheck::start(int pageId, const QString &pageName, const AppSettings &se
     if (pageId != m_shownPage)
         showResults(pageId);
     m_runPage = pageId;
+    m_runListReplaced = false;
     m_runName = pageName;
     // While the page is checked its results are the run's; taken, not
     // shared, so the first result does not copy them all.
@@ -189,6 +190,12 @@ void ListCheck::finished(ProxyCheckRun::End end)
     } else {
         letGo(m_runResults);
     }
+    // The run's counts speak of a list the page no longer has.
+    if (std::exchange(m_runListReplaced, false)) {
+        m_countsPage = -1;
+        if (m_shownPage == m_runPage)
+            m_shownCounts = countRows();
+    }
     m_runPage = -1;
     ++m_runsEnded;
     // Under another page the bar now speaks of that page's own results.
@@ -249,7 +256,9 @@ ListCheck::RowCounts ListCheck::putSavedCells(PageRows &rows, const CheckResultT
 
 void ListCheck::listReplaced(int pageId)
 {
-    if (pageId == m_countsPage && pageId != m_runPage)
+    if (pageId == m_runPage)
+        m_runListReplaced = true;
+    else if (pageId == m_countsPage)
         m_countsPage = -1;
 }
 

@@ -137,6 +137,7 @@ private:
     int m_runPage = -1;
     QString m_runName;
     int m_countsPage = -1;          // the page of the run whose counts m_run holds
+    bool m_runListReplaced = false; // the page being checked was written anew meanwhile
     int m_runsEnded = 0;
     CheckResultTable m_runResults;  // the page being checked
     CheckResultTable m_runLearnt;   // what its run found: saved into the file as it is then

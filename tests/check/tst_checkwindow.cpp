@@ -473,6 +473,18 @@ void TestCheckWindow::countsFollowTheRefreshedList()
     QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 0　失敗 1"));
     QCOMPARE(cell(QStringLiteral("状態"), m_closedProxy), QStringLiteral("拒否"));
     QCOMPARE(cell(QStringLiteral("状態"), QStringLiteral("127.0.0.1:3")), QString());
+
+    // Refreshed while it is checked: once the run ends the bar counts the
+    // rows of the new list, not the run's.
+    const QString silent = ProxyHost.toString() + u':' + QString::number(m_silent->port());
+    m_lists.serve("/list", ("proxy " + silent + " a\nproxy " + m_closedProxy + " b\nproxy 127.0.0.1:3 c\n").toLatin1());
+    runRefresh(form(), [&] { TRIGGER(form(), "miUpdate"); });
+    trigger("miCheckAll");
+    QTRY_COMPARE(cell(QStringLiteral("状態"), QStringLiteral("127.0.0.1:3")), QStringLiteral("拒否"));
+    m_lists.serve("/list", ("proxy " + m_closedProxy + " b\nproxy 127.0.0.1:4 c\n").toLatin1());
+    runRefresh(form(), [&] { TRIGGER(form(), "miUpdate"); });
+    waitForEnd();
+    QCOMPARE(counts->text(), QStringLiteral("計測 1 / 1　稼働 0　失敗 1"));
 }
 
 void TestCheckWindow::closingCancels()
