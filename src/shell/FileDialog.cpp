@@ -1,6 +1,7 @@
 #include "shell/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -46,6 +47,35 @@ public:
     }
 };
 
+// A file's icon and type told by its name alone. The desktop's provider
+// reads a file whose name says nothing to guess its type: a listing of
+// /proc then waits for good on /proc/kmsg, and one on a slow share on
+// every file.
+class IconsByName : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType mime = byName(info);
+        return QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), QFileIconProvider::icon(File)));
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType byName(const QFileInfo &info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
 const QSize kSize(760, 460);
 const int kPlacesWidth = 130;   // the list of places left of the files
 
@@ -77,6 +107,8 @@ void prepare(QFileDialog &dialog, const QString &filter)
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(nameFilters(filter));
     dialog.setProxyModel(new JapaneseColumns(&dialog));
+    static IconsByName icons;
+    dialog.setIconProvider(&icons);
 
     QSize size = kSize;
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -296,6 +298,26 @@ private slots:
         QCOMPARE(first, firstListed);
         for (const char *name : {"README", "UPPER.TXT", "list.txt", "notes.csv", "site.ini"})
             QVERIFY2(every.contains(QString::fromLatin1(name)), name);
+    }
+
+    // A file's type comes from its name: the dialog never reads a file to
+    // guess it (a file in /proc can keep a reader waiting for good).
+    void fileTypesByName()
+    {
+        QFile picture(QStringLiteral("picture"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+        picture.close();
+        QString unnamed, text;
+        answerFileDialog([&](QFileDialog *dialog) {
+            unnamed = dialog->iconProvider()->type(QFileInfo(picture.fileName()));
+            text = dialog->iconProvider()->type(QFileInfo(QStringLiteral("list.txt")));
+        });
+        run(QStringLiteral("page 1"));
+        run(QStringLiteral("miSavePac"));
+        const QMimeDatabase mimes;
+        QCOMPARE(unnamed, mimes.mimeTypeForName(QStringLiteral("application/octet-stream")).comment());
+        QCOMPARE(text, mimes.mimeTypeForName(QStringLiteral("text/plain")).comment());
     }
 
     // The open dialog opens again on the file and the filter chosen last.
