@@ -7,7 +7,7 @@ VELVARO_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libxml2-dev libuchardet-dev libmaxminddb-dev
-  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libfontconfig-dev
+  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libfontconfig-dev libxcb1-dev
   fonts-noto-cjk fonts-ipafont-gothic
 )
 # Building the Debian package: dpkg-shlibdeps computes its dependencies.
@@ -16,7 +16,7 @@ VELVARO_PACKAGE_PACKAGES=(
 )
 VELVARO_TEST_PACKAGES=(
   "${VELVARO_PACKAGE_PACKAGES[@]}"
-  xvfb xauth x11-utils xdotool zlib1g-dev
+  xvfb xauth x11-utils xdotool openbox zlib1g-dev
   desktop-file-utils appstream debootstrap
   python3-aiosmtpd python3-bs4 python3-pacparser
   curl openssl

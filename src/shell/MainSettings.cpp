@@ -35,7 +35,7 @@ void TForm1::FormCloseQuery(bool &CanClose)
     // A check that runs ends here; what it found so far is kept.
     pnlCheck->cancel();
     AppSettings s = m_settings;
-    s.window = frameGeometry();
+    s.window = outerBounds();
     s.site = cbSite->currentIndex();
     s.save(AppSettings::filePath(), m_settingsRead);
 }

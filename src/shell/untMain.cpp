@@ -206,39 +206,6 @@ void TForm1::FormResize()
     ShowCachedList(id);
 }
 
-QMargins TForm1::frameMarginsNow() const
-{
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-void TForm1::setOuterGeometry(const QRect &outer)
-{
-    m_outer = outer;
-    const QMargins frame = frameMarginsNow();
-    // The resize this causes is the program's own.
-    const QScopedValueRollback placing(m_placing, true);
-    move(outer.topLeft());
-    resize(QSize(qMax(1, outer.width() - frame.left() - frame.right()),
-                 qMax(1, outer.height() - frame.top() - frame.bottom())));
-}
-
-QRect TForm1::onScreen(const QRect &outer) const
-{
-    const QScreen *at = QGuiApplication::screenAt(outer.center());
-    if (!at)
-        at = screen();
-    if (!at)
-        return outer;
-    const QRect room = at->availableGeometry();
-    QRect fitted(outer.topLeft(), outer.size().boundedTo(room.size()));
-    fitted.moveLeft(qBound(room.left(), fitted.left(), room.right() + 1 - fitted.width()));
-    fitted.moveTop(qBound(room.top(), fitted.top(), room.bottom() + 1 - fitted.height()));
-    return fitted;
-}
-
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -249,22 +216,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
         guard([this] { FormResize(); });
     else
         guard([this] { LayoutControls(); });
-}
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
-    // The window manager's frame is known only now: keep the outer size.
-    // Bounds that do not fit the screen (another screen's, or edited by
-    // hand) are brought onto it; bounds that fit stay as they are.
-    QTimer::singleShot(0, this, [this] {
-        const QRect fitted = onScreen(m_outer);
-        if (!frameMarginsNow().isNull() || fitted != m_outer)
-            setOuterGeometry(fitted);
-        m_shown = true;
-    });
+    followGeometry();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

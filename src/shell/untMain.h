@@ -75,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Status bar panel 0 (progress and results) and panel 1 (local address).
@@ -240,9 +242,15 @@ private:
     // The column 国 is shown: a country table or database answers.
     bool countriesAvailable();
     void showCountryRows();
-    // Place and size of the window including its frame.
+    // Place and size of the window including its frame (MainPlacement.cpp).
     void setOuterGeometry(const QRect &outer);
     QMargins frameMarginsNow() const;
+    // The bounds to keep: the outer bounds of the normal window, also while
+    // it is maximised or minimised.
+    QRect outerBounds() const;
+    // After every move, resize and change of state: places the window in a
+    // frame that has just come, or takes its bounds as they are now.
+    void followGeometry();
     // Outer bounds moved, and made smaller where they must, to lie on the
     // available part of the screen they are on (or the window's screen).
     QRect onScreen(const QRect &outer) const;
@@ -302,7 +310,12 @@ private:
     // The connect measurement, made when first used.
     ResponseTime *measurement();
     ResponseTime *m_measurement = nullptr;
+    // The outer bounds of the normal window: given by the program, or taken
+    // from the window as it was last moved or sized.
     QRect m_outer;
+    // The window manager's frame has not come yet (it never does without one).
+    bool m_frameAwaited = true;
+    bool m_boundsQueued = false;
     // Cached tables are read here, one after the other; each request takes
     // a ticket and only the latest one is shown. The page being read, or -1.
     BackgroundQueue m_tableReader;
