@@ -488,11 +488,11 @@ void TestRefreshWindow::updateAll()
 void TestRefreshWindow::updateAllStopsAtBadPageCount()
 {
     m_server.serve("/u/1", "proxy 10.0.1.1:1 x\n");
-    start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nPAGE=zwei\r\n")
+    start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nNAME=Source B\r\nPAGE=zwei\r\n")
               .arg(url("/u/1")));
     refresh([&] { CLICK(form(), "ipAllUpd"); });
     QCOMPARE(m_server.targets, QList<QByteArray>{"/u/1"});
-    QCOMPARE(promptTexts(), QStringList{QStringLiteral("'zwei' は整数ではありません")});
+    QCOMPARE(promptTexts(), QStringList{QStringLiteral("取得先「Source B」（SITE01）のページ数 PAGE=zwei は整数ではありません。")});
     QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
     QVERIFY(QFile::exists(QStringLiteral("cache/0001.tmp")));
 }
