@@ -311,29 +311,44 @@ namespace {
 // no-break spaces (U+00A0) and ideographic spaces (U+3000), at most a few.
 constexpr int maxBlanks = 8;
 
+unsigned char byteAt(std::string_view text, size_t i) { return static_cast<unsigned char>(text[i]); }
+
+// The length of the blank that ends right before end, 0 if none.
 size_t blankEndingAt(std::string_view text, size_t end)
 {
-    if (end >= 1 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        return 1;
-    if (end >= 2 && text.substr(end - 2, 2) == "\xC2\xA0")
-        return 2;
-    if (end >= 3 && text.substr(end - 3, 3) == "\xE3\x80\x80")
-        return 3;
-    return 0;
+    if (end == 0)
+        return 0;
+    switch (byteAt(text, end - 1)) {
+    case ' ':
+    case '\t': return 1;
+    case 0xA0: return end >= 2 && byteAt(text, end - 2) == 0xC2 ? 2 : 0;
+    case 0x80: return end >= 3 && byteAt(text, end - 2) == 0x80 && byteAt(text, end - 3) == 0xE3 ? 3 : 0;
+    default: return 0;
+    }
 }
 
+// The length of the blank that starts at pos, 0 if none.
 size_t blankAt(std::string_view text, size_t pos)
 {
-    if (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
-        return 1;
-    if (text.substr(pos, 2) == "\xC2\xA0")
-        return 2;
-    if (text.substr(pos, 3) == "\xE3\x80\x80")
-        return 3;
-    return 0;
+    if (pos >= text.size())
+        return 0;
+    switch (byteAt(text, pos)) {
+    case ' ':
+    case '\t': return 1;
+    case 0xC2: return pos + 1 < text.size() && byteAt(text, pos + 1) == 0xA0 ? 2 : 0;
+    case 0xE3: return pos + 2 < text.size() && byteAt(text, pos + 1) == 0x80 && byteAt(text, pos + 2) == 0x80 ? 3 : 0;
+    default: return 0;
+    }
 }
 
-constexpr std::string_view wideColon = "\xEF\xBC\x9A"; // U+FF1A
+// The full-width colon (U+FF1A, EF BC 9A) at or after pos.
+size_t wideColonFrom(std::string_view text, size_t pos)
+{
+    for (pos = text.find('\xEF', pos); pos != std::string_view::npos; pos = text.find('\xEF', pos + 1))
+        if (pos + 2 < text.size() && byteAt(text, pos + 1) == 0xBC && byteAt(text, pos + 2) == 0x9A)
+            return pos;
+    return std::string_view::npos;
+}
 
 bool endsUnit(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
@@ -355,15 +370,15 @@ void findAll(std::string_view text, std::vector<Match> &out)
 {
     size_t from = 0;
     // The next full-width colon, looked for again only once passed.
-    size_t wide = text.find(wideColon);
+    size_t wide = wideColonFrom(text, 0);
     while (true) {
         size_t colon = text.find(':', from);
         if (wide != std::string_view::npos && wide < from)
-            wide = text.find(wideColon, from);
+            wide = wideColonFrom(text, from);
         size_t colonEnd = colon + 1;
         if (wide < colon) {
             colon = wide;
-            colonEnd = wide + wideColon.size();
+            colonEnd = wide + 3;
         }
         if (colon == std::string_view::npos)
             return;
