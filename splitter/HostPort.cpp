@@ -277,13 +277,14 @@ std::string key(const std::string &host, int port)
     return k;
 }
 
-// The host that ends at end (a colon): sets start to its first character.
+// The host that ends at start (before the colon and the blanks in front of
+// it): sets start to its first character.
 static bool hostBefore(std::string_view text, size_t &start, std::string &host)
 {
-    const size_t colon = start;
+    const size_t end = start;
     while (start > 0 && isHostChar(text[start - 1]))
         --start;
-    std::string_view cand = text.substr(start, colon - start);
+    std::string_view cand = text.substr(start, end - start);
     // Drop leading dots or hyphens that only border the host.
     while (!cand.empty() && (cand.front() == '.' || cand.front() == '-')) {
         cand.remove_prefix(1);
@@ -304,19 +305,104 @@ static bool hostBefore(std::string_view text, size_t &start, std::string &host)
     return true;
 }
 
+namespace {
+
+// Blanks a page may put around the colon of "host : port": spaces, tabs,
+// no-break spaces (U+00A0) and ideographic spaces (U+3000), at most a few.
+constexpr int maxBlanks = 8;
+
+unsigned char byteAt(std::string_view text, size_t i) { return static_cast<unsigned char>(text[i]); }
+
+// The length of the blank that ends right before end, 0 if none.
+size_t blankEndingAt(std::string_view text, size_t end)
+{
+    if (end == 0)
+        return 0;
+    switch (byteAt(text, end - 1)) {
+    case ' ':
+    case '\t': return 1;
+    case 0xA0: return end >= 2 && byteAt(text, end - 2) == 0xC2 ? 2 : 0;
+    case 0x80: return end >= 3 && byteAt(text, end - 2) == 0x80 && byteAt(text, end - 3) == 0xE3 ? 3 : 0;
+    default: return 0;
+    }
+}
+
+// The length of the blank that starts at pos, 0 if none.
+size_t blankAt(std::string_view text, size_t pos)
+{
+    if (pos >= text.size())
+        return 0;
+    switch (byteAt(text, pos)) {
+    case ' ':
+    case '\t': return 1;
+    case 0xC2: return pos + 1 < text.size() && byteAt(text, pos + 1) == 0xA0 ? 2 : 0;
+    case 0xE3: return pos + 2 < text.size() && byteAt(text, pos + 1) == 0x80 && byteAt(text, pos + 2) == 0x80 ? 3 : 0;
+    default: return 0;
+    }
+}
+
+// The full-width colon (U+FF1A, EF BC 9A) at or after pos.
+size_t wideColonFrom(std::string_view text, size_t pos)
+{
+    for (pos = text.find('\xEF', pos); pos != std::string_view::npos; pos = text.find('\xEF', pos + 1))
+        if (pos + 2 < text.size() && byteAt(text, pos + 1) == 0xBC && byteAt(text, pos + 2) == 0x9A)
+            return pos;
+    return std::string_view::npos;
+}
+
+bool endsUnit(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+
+// True when only blanks stand between begin and the start of the text (of a
+// cell, a line) or a TAB or line break before it, and between end and the
+// end of the text or a TAB or line break after it.
+bool standsAlone(std::string_view text, size_t begin, size_t end)
+{
+    for (size_t b; (b = blankEndingAt(text, begin)) != 0 && !endsUnit(text[begin - 1]);)
+        begin -= b;
+    for (size_t b; (b = blankAt(text, end)) != 0 && !endsUnit(text[end]);)
+        end += b;
+    return (begin == 0 || endsUnit(text[begin - 1])) && (end == text.size() || endsUnit(text[end]));
+}
+
+}
+
 void findAll(std::string_view text, std::vector<Match> &out)
 {
     size_t from = 0;
+    // The next full-width colon, looked for again only once passed.
+    size_t wide = wideColonFrom(text, 0);
     while (true) {
         size_t colon = text.find(':', from);
+        if (wide != std::string_view::npos && wide < from)
+            wide = wideColonFrom(text, from);
+        size_t colonEnd = colon + 1;
+        if (wide < colon) {
+            colon = wide;
+            colonEnd = wide + 3;
+        }
         if (colon == std::string_view::npos)
             return;
-        from = colon + 1;
-        if (colon == 0 || colon + 1 >= text.size() || !isDigit(text[colon + 1])
-            || !(isHostChar(text[colon - 1]) || text[colon - 1] == ']'))
+        from = colonEnd;
+        // "host:port", also with blanks on either side of the colon.
+        size_t hostEnd = colon;
+        for (int n = 0; n < maxBlanks; ++n) {
+            const size_t b = blankEndingAt(text, hostEnd);
+            if (!b)
+                break;
+            hostEnd -= b;
+        }
+        size_t portBegin = colonEnd;
+        for (int n = 0; n < maxBlanks; ++n) {
+            const size_t b = blankAt(text, portBegin);
+            if (!b)
+                break;
+            portBegin += b;
+        }
+        if (hostEnd == 0 || portBegin >= text.size() || !isDigit(text[portBegin])
+            || !(isHostChar(text[hostEnd - 1]) || text[hostEnd - 1] == ']'))
             continue;
         size_t portEnd = 0;
-        const int port = portAt(text, colon + 1, portEnd);
+        const int port = portAt(text, portBegin, portEnd);
         if (!port)
             continue;
         // What follows the port must not continue a word, a number or a path.
@@ -327,14 +413,14 @@ void findAll(std::string_view text, std::vector<Match> &out)
                 continue;
         }
         Match m;
-        size_t start = colon;
-        if (text[colon - 1] == ']') {
+        size_t start = hostEnd;
+        if (text[hostEnd - 1] == ']') {
             // "[v6]:port"; the bracket is looked for only as far back as the
             // longest address reaches.
-            const size_t from = colon > 47 ? colon - 47 : 0;
-            const size_t open = text.substr(from, colon - from).rfind('[');
+            const size_t from = hostEnd > 47 ? hostEnd - 47 : 0;
+            const size_t open = text.substr(from, hostEnd - from).rfind('[');
             if (open == std::string_view::npos
-                || !parseIPv6(text.substr(from + open + 1, colon - from - open - 2), m.host))
+                || !parseIPv6(text.substr(from + open + 1, hostEnd - from - open - 2), m.host))
                 continue;
             start = from + open;
         } else if (!hostBefore(text, start, m.host)) {
@@ -351,6 +437,17 @@ void findAll(std::string_view text, std::vector<Match> &out)
             if (m.scheme == Scheme::None)
                 continue;
             m.begin = s;
+        }
+        // With blanks around the colon the pair is read less readily: not
+        // before a further colon (a time, "10.0.0.5 : 12:30"), and a host
+        // name only when the pair stands alone in its cell or line, never in
+        // prose ("from example.com: 25 today").
+        if (hostEnd != colon || portBegin != colonEnd) {
+            if (portEnd < text.size() && text[portEnd] == ':')
+                continue;
+            const bool address = m.host.front() == '[' || isDigit(m.host.back());
+            if (!address && !standsAlone(text, m.begin, portEnd))
+                continue;
         }
         m.port = port;
         m.end = portEnd;

@@ -2,6 +2,7 @@
 
 #include "catalogue/PageId.h"
 #include "common/AppError.h"
+#include "common/Messages.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 
@@ -32,13 +33,16 @@ int Catalogue::updateSiteCount() const
 int Catalogue::pageCount(int siteIndex) const
 {
     const QString section = PageId::siteSectionOfIndex(siteIndex);
-    const int count = strToInt(m_ini.readString(section, QStringLiteral("PAGE"), QStringLiteral("0")));
-    if (count > MaxPages) {
-        const QString name = m_ini.readString(section, QStringLiteral("NAME"), QString());
-        throw AppError(QStringLiteral("取得先「%1」（%2）のページ数 PAGE=%3 は多すぎます。"
-                                      "ページは 1 つの取得先に %4 まで登録できます。")
-                           .arg(name, section).arg(count).arg(MaxPages));
+    const QString text = m_ini.readString(section, QStringLiteral("PAGE"), QStringLiteral("0"));
+    auto sourceName = [&] { return m_ini.readString(section, QStringLiteral("NAME"), QString()); };
+    int count = 0;
+    try {
+        count = strToInt(text);
+    } catch (const AppError &) {
+        throw AppError(Messages::pageCountNotInteger(sourceName(), section, text));
     }
+    if (count > MaxPages)
+        throw AppError(Messages::pageCountTooLarge(sourceName(), section, count, MaxPages));
     return count;
 }
 

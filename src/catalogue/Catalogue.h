@@ -28,9 +28,9 @@ public:
     // A source has at most this many pages: the page number is the last two
     // digits of every file name of the page.
     static constexpr int MaxPages = 99;
-    // The number of pages of a source ("PAGE"), strict, and more than
-    // MaxPages refused with an AppError naming the source; and the same with
-    // 0 for a value that is not an integer or too large.
+    // The number of pages of a source ("PAGE"); a value that is not an
+    // integer, or more than MaxPages, refused with an AppError naming the
+    // source and the key; and the same with 0 for such a value.
     int pageCount(int siteIndex) const;
     int pageCountOrZero(int siteIndex) const;
     // The pages "update all" visits, for a progress bar: a count that is not

@@ -18,6 +18,7 @@
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -129,8 +130,15 @@ int runCommandLine(QCoreApplication &app)
     // data directory.
     if (!request->outputFile.isEmpty())
         request->outputFile = QFileInfo(request->outputFile).absoluteFilePath();
-    if (!request->dataDir.isEmpty())
+    if (!request->dataDir.isEmpty()) {
         request->dataDir = QFileInfo(request->dataDir).absoluteFilePath();
+        // Only a refresh fills a new data directory; the other commands work
+        // on tables it stored, so a folder that is not there is a slip.
+        if (request->command != CliRequest::Command::Update && !QFileInfo::exists(request->dataDir)) {
+            console.error(Messages::cliNoDataDirectory(QDir::toNativeSeparators(request->dataDir)));
+            return ExitFailed;
+        }
+    }
     if (!DataDirectory::enter(DataDirectory::choose(request->dataDir), &error)) {
         console.error(error);
         return ExitFailed;

@@ -68,12 +68,13 @@ bool apply(CliRequest &r, const QString &option, const QString &value, QString *
     else if (option == u"--socks")
         r.proxySocks = true;
     else if (option == u"-o") {
-        // Standard output is where no -o writes; an empty name is a slip.
+        // No -o and "-o -" write to standard output ("./-" names a file
+        // "-"); an empty name is a slip.
         if (value.isEmpty()) {
             *error = Messages::cliMissingValue(option);
             return false;
         }
-        r.outputFile = value;
+        r.outputFile = value == u"-" ? QString() : value;
     }
     else if (option == u"--judge") {
         // Empty: no judge.

@@ -21,7 +21,7 @@ struct CliRequest {
     std::optional<QString> judgeUrl;  // check --judge; empty: no judge
     bool pac = false;                 // export pac (else list)
     bool working = false;             // export --working
-    QString outputFile;               // export -o
+    QString outputFile;               // export -o; empty: standard output
     bool proxyOn = false;             // proxy set (else unset)
     QString proxyAddress;             // proxy set HOST:PORT
     bool proxySocks = false;          // proxy set --socks

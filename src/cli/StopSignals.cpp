@@ -10,6 +10,9 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// Ctrl+C, kill and a time limit, and the terminal closed under the command.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void onSignal(int)
 {
     const char byte = 1;
@@ -33,16 +36,16 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int number : kStopSignals)
+        sigaction(number, &action, nullptr);
 }
 
 StopSignals::~StopSignals()
 {
     if (g_pipe[0] < 0)
         return;
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (const int number : kStopSignals)
+        signal(number, SIG_DFL);
     delete m_notifier;
     close(g_pipe[0]);
     close(g_pipe[1]);

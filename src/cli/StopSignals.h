@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM as a Qt signal, so that a command stopped by Ctrl+C or
-// by a time limit ends as cleanly as the window's cancel: the page in hand
-// keeps its earlier table, a check keeps what it found.
+// SIGINT, SIGTERM and SIGHUP as a Qt signal, so that a command stopped by
+// Ctrl+C, by a time limit or by its terminal closing ends as cleanly as the
+// window's cancel: the page in hand keeps its earlier table, a check keeps
+// what it found.
 class StopSignals : public QObject {
     Q_OBJECT
 public:

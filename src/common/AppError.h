@@ -13,6 +13,8 @@ public:
     // The platform's standard texts.
     static AppError notAnInteger(const QString &text);
     static AppError cannotOpen(const QString &path);
+    static AppError notAFile(const QString &path);
+    static AppError tooLarge(const QString &path, qint64 limitBytes);
     static AppError cannotWrite(const QString &path);
 
 private:

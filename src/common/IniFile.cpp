@@ -6,8 +6,13 @@
 #include "common/TextFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
+
+const QByteArray kUtf16Mark("\xFF\xFE", 2);
+const QByteArray kUtf16LineEnd("\r\0\n\0", 4);
 
 bool sectionName(const QString &line, QStringView &name)
 {
@@ -39,10 +44,27 @@ IniFile::IniFile(QString path)
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> raw = TextFile::splitLines(QByteArrayView(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf16Mark)) {
+        m_utf16 = true;
+        QStringDecoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        const QString text = utf16(QByteArrayView(bytes).sliced(kUtf16Mark.size()));
+        for (const QString &t : TextFile::splitLines(QStringView(text)))
+            m_lines.append(line(t));
+        return;
+    }
+    const QList<QByteArray> raw = TextFile::splitLines(QByteArrayView(bytes));
     m_lines.reserve(raw.size());
     for (const QByteArray &r : raw)
         m_lines.append({r, cp932::decode(r)});
+}
+
+IniFile::Line IniFile::line(const QString &text) const
+{
+    if (!m_utf16)
+        return {cp932::encode(text), text};
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+    return {utf16(text), text};
 }
 
 qsizetype IniFile::findSection(const QString &section) const
@@ -113,21 +135,19 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 void IniFile::setString(const QString &section, const QString &key, const QString &value)
 {
-    const QString text = key.trimmed() + u'=' + value;
-    const Line line{cp932::encode(text), text};
+    const Line entry = line(key.trimmed() + u'=' + value);
     qsizetype header = findSection(section);
     if (header < 0) {
-        const QString head = u'[' + section.trimmed() + u']';
-        m_lines.append({cp932::encode(head), head});
-        m_lines.append(line);
+        m_lines.append(line(u'[' + section.trimmed() + u']'));
+        m_lines.append(entry);
     } else if (const qsizetype at = findKey(header, key); at >= 0) {
-        m_lines[at] = line;
+        m_lines[at] = entry;
     } else {
         // New keys go after the section's last non-empty line.
         qsizetype insert = sectionEnd(header);
         while (insert > header + 1 && m_lines[insert - 1].text.trimmed().isEmpty())
             --insert;
-        m_lines.insert(insert, line);
+        m_lines.insert(insert, entry);
     }
 }
 
@@ -143,6 +163,13 @@ void IniFile::setBool(const QString &section, const QString &key, bool value)
 
 void IniFile::save() const
 {
+    if (m_utf16) {
+        QByteArray bytes = kUtf16Mark;
+        for (const Line &l : m_lines)
+            bytes += l.raw + kUtf16LineEnd;
+        TextFile::writeBytes(m_path, bytes);
+        return;
+    }
     QList<QByteArray> raw;
     raw.reserve(m_lines.size());
     for (const Line &l : m_lines)

@@ -9,7 +9,9 @@
 // values come back without surrounding blanks and one pair of enclosing
 // quotes, at most 2047 characters. Values are set in memory and go to the
 // file together with save(), which keeps every other line as its original
-// bytes.
+// bytes. The file is in code page 932, or in UTF-16 (little-endian, after a
+// byte order mark) when an editor saved it as Unicode; it is written back in
+// its own encoding.
 class IniFile {
 public:
     static constexpr int MaxValueLength = 2047;
@@ -37,6 +39,7 @@ private:
         QByteArray raw;
         QString text;
     };
+    Line line(const QString &text) const;
     // Index of the section's header line, or -1.
     qsizetype findSection(const QString &section) const;
     // Index of the key's line inside the section starting after header, or -1.
@@ -44,5 +47,6 @@ private:
     qsizetype sectionEnd(qsizetype header) const;
 
     QString m_path;
+    bool m_utf16 = false;
     QList<Line> m_lines;
 };

@@ -110,6 +110,19 @@ inline const QString judgeUnreachable = QStringLiteral(" 判定ページに接�
 // The judge answered with a page that does not echo the request.
 inline const QString judgeNotAJudge = QStringLiteral(" 判定ページではありません（要求ヘッダと接続元アドレスを表示するページを指定してください）");
 
+// site.ini: a source's page count that cannot be used.
+inline QString pageCountNotInteger(const QString &source, const QString &section, const QString &value)
+{
+    return QStringLiteral("取得先「%1」（%2）のページ数 PAGE=%3 は整数ではありません。").arg(source, section, value);
+}
+inline QString pageCountTooLarge(const QString &source, const QString &section, int count, int max)
+{
+    return QStringLiteral("取得先「%1」（%2）のページ数 PAGE=%3 は多すぎます。ページは 1 つの取得先に %4 まで登録できます。")
+        .arg(source, section)
+        .arg(count)
+        .arg(max);
+}
+
 // The command line.
 inline const QString cliUsage = QStringLiteral(
     "使い方: velvaro-cli [--data DIR] <コマンド> [オプション]\n"
@@ -121,7 +134,7 @@ inline const QString cliUsage = QStringLiteral(
     "                             一覧のすべてのプロキシの応答を計測し、結果を保存する\n"
     "                             （--timeout: 1 件の計測の上限、ミリ秒。--judge \"\": 判定ページなし）\n"
     "  export pac|list PAGE [--working] [-o FILE]\n"
-    "                             一覧を PAC ファイルかリストとして出力する（-o がなければ標準出力へ）\n"
+    "                             一覧を PAC ファイルかリストとして出力する（-o がないか -o - なら標準出力へ）\n"
     "                             （--working: 計測で稼働したプロキシだけを速い順に）\n"
     "  proxy set HOST:PORT [--socks]\n"
     "                             デスクトップのプロキシを設定する（--socks: SOCKS プロキシとして。\n"
@@ -177,6 +190,11 @@ inline QString cliAmbiguousPage(const QString &page)
     return QStringLiteral("「%1」にあたるページが複数あります。ページ番号で指定してください。").arg(page);
 }
 inline const QString cannotStart = QStringLiteral("プログラムを起動できません。");
+// --data names a folder that is not there, for a command that only reads.
+inline QString cliNoDataDirectory(const QString &dir)
+{
+    return QStringLiteral("データディレクトリ %1 がありません。新しいデータディレクトリは update で一覧を取得すると作られます。").arg(dir);
+}
 
 // Countries of the listed proxies: a country database that cannot be used.
 inline QString countryDbMissing(const QString &path)

@@ -34,12 +34,36 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString &path, qint64 limit)
 {
     QFile file(path);
+#ifdef Q_OS_UNIX
+    // Opened without waiting: opening a pipe for reading waits for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError::cannotOpen(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw AppError::notAFile(path);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw AppError::cannotOpen(path);
+    }
+#else
+    if (!QFileInfo(path).isFile())
+        throw AppError::notAFile(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpen(path);
-    return file.readAll();
+#endif
+    if (limit < 0)
+        return file.readAll();
+    // A file that grows while it is read stops at the limit all the same.
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit)
+        throw AppError::tooLarge(path, limit);
+    return bytes;
 }
 
 QList<QByteArray> readRawLines(const QString &path)

@@ -14,8 +14,11 @@ namespace TextFile {
 QList<QByteArray> splitLines(QByteArrayView bytes);
 QStringList splitLines(QStringView text);
 
-// Reads the whole file; throws AppError::cannotOpen when it cannot be read.
-QByteArray readBytes(const QString &path);
+// Reads the whole file; throws AppError::cannotOpen when it cannot be read,
+// AppError::notAFile for a folder, device or pipe (which could keep the
+// reader waiting or feed it for ever), and AppError::tooLarge when it holds
+// more than limit bytes (a negative limit sets none).
+QByteArray readBytes(const QString &path, qint64 limit = -1);
 QList<QByteArray> readRawLines(const QString &path);
 QStringList readLines(const QString &path);
 

@@ -114,8 +114,10 @@ PageDownload *PageFetcher::get(const QString &urlText)
     auto *download = new PageDownload(m_manager->get(request), qMax(0, m_settings.limitMs), this);
     if (QNetworkProxyFactory *factory = m_manager->proxyFactory()) {
         const QNetworkProxy proxy = factory->queryProxy(QNetworkProxyQuery(url)).value(0);
-        if (proxy.type() != QNetworkProxy::NoProxy)
+        if (proxy.type() != QNetworkProxy::NoProxy) {
+            download->m_proxyHost = proxy.hostName();
             download->m_proxy = proxy.hostName() + u':' + QString::number(proxy.port());
+        }
     }
     return download;
 }
@@ -200,9 +202,13 @@ void PageDownload::end()
     const bool proxyFailed = (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
         || error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError
         || error == QNetworkReply::HostNotFoundError;
-    if (proxyFailed && !m_proxy.isEmpty())
-        return finish(DownloadError(DownloadError::Kind::Failed,
-                                    Messages::downloadProxyFailed(m_proxy, withoutTrailingBreaks(reply->errorString()))));
+    if (proxyFailed && !m_proxy.isEmpty()) {
+        // Qt names the page's host where the proxy's was not found.
+        const QString why = error == QNetworkReply::HostNotFoundError
+            ? QCoreApplication::translate("QHttp", "Host %1 not found").arg(m_proxyHost)
+            : withoutTrailingBreaks(reply->errorString());
+        return finish(DownloadError(DownloadError::Kind::Failed, Messages::downloadProxyFailed(m_proxy, why)));
+    }
     if (error != QNetworkReply::NoError)
         return finish(DownloadError(DownloadError::Kind::Failed, withoutTrailingBreaks(reply->errorString())));
     if (cutShort(reply, m_body))

@@ -81,4 +81,5 @@ private:
     int m_limitMs = 0;
     bool m_overLimit = false;
     QString m_proxy;   // host:port of the proxy the request goes through
+    QString m_proxyHost;
 };

@@ -4,7 +4,42 @@
 #include "common/TextFile.h"
 
 namespace {
+
 const QString kCrLf = QStringLiteral("\r\n");
+
+// SMTP takes at most 998 octets in a line before its CR LF.
+constexpr qsizetype kMaxLine = 998;
+
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+
+// One body line as it goes out: a "." in front of a line that begins with
+// one, and a line too long for SMTP folded into several, each within the
+// limit with its "." and never between the two bytes of a character.
+void appendBodyLine(QByteArray &out, const QByteArray &line)
+{
+    qsizetype pos = 0;
+    do {
+        const bool stuffed = pos < line.size() && line.at(pos) == '.';
+        const qsizetype room = stuffed ? kMaxLine - 1 : kMaxLine;
+        qsizetype end = pos;
+        while (end < line.size()) {
+            const qsizetype width = isLeadByte(line.at(end)) && end + 1 < line.size() ? 2 : 1;
+            if (end + width - pos > room)
+                break;
+            end += width;
+        }
+        if (stuffed)
+            out += '.';
+        out += QByteArrayView(line).sliced(pos, end - pos);
+        out += "\r\n";
+        pos = end;
+    } while (pos < line.size());
+}
+
 }
 
 MailMessage MailMessage::forwarding(const QString &sender, const QString &remailerItem,
@@ -56,10 +91,7 @@ QByteArray MailMessage::dataBlock() const
     for (const QString &h : headers)
         out += cp932::encode(h) + "\r\n";
     out += "\r\n\r\n";
-    for (const QString &line : body) {
-        if (line.startsWith(u'.'))
-            out += '.';
-        out += cp932::encode(line) + "\r\n";
-    }
+    for (const QString &line : body)
+        appendBodyLine(out, cp932::encode(line));
     return out;
 }

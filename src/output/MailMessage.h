@@ -26,5 +26,6 @@ struct MailMessage {
 
     // Header lines, the blank line, an empty first body line, then the body
     // lines with dot-stuffing, each ended by CR LF; without the final ".".
+    // A body line longer than SMTP allows goes out as several lines.
     QByteArray dataBlock() const;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "components/StringGridEx.h"
 #include "common/TextFile.h"
+#include "download/PageDownload.h"
 #include "download/RefreshJob.h"
 #include "download/RefreshReport.h"
 #include "download/Splitter.h"
@@ -221,7 +222,8 @@ void TForm1::auth_sClick()
                                            Messages::chooseFileFilter, DOpen);
     if (file.isEmpty())
         return;
-    QByteArray bytes = TextFile::readBytes(file);
+    // A list file is held to the size of a downloaded page.
+    QByteArray bytes = TextFile::readBytes(file, PageFetcher::MaxBodySize);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

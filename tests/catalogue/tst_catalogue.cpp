@@ -44,9 +44,12 @@ private slots:
         QTest::newRow("keys missing") << QByteArray("[X]\r\n") << "0" << "0" << 0 << "0" << "'n/a' は整数ではありません";
         QTest::newRow("all set") << QByteArray("[CONFIG]\r\nSITE=3\r\n[REMAILER]\r\nSITE= 7 \r\n[SITE01]\r\nPAGE=4\r\n")
                                  << "3" << "4" << 4 << "7" << "cache/0701.tmp";
-        QTest::newRow("not numbers") << QByteArray("[config]\r\nsite=x\r\n[REMAILER]\r\nSITE=2b\r\n[SITE01]\r\nPAGE=zwei\r\n")
-                                     << "'x' は整数ではありません" << "'zwei' は整数ではありません" << 0
+        QTest::newRow("not numbers") << QByteArray("[config]\r\nsite=x\r\n[REMAILER]\r\nSITE=2b\r\n[SITE01]\r\nNAME=\x93\xf1\r\nPAGE=zwei\r\n")
+                                     << "'x' は整数ではありません" << "取得先「二」（SITE01）のページ数 PAGE=zwei は整数ではありません。" << 0
                                      << "'2b' は整数ではありません" << "'2b' は整数ではありません";
+        QTest::newRow("too many pages") << QByteArray("[SITE01]\r\nNAME=B\r\nPAGE=150\r\n") << "0"
+                                        << "取得先「B」（SITE01）のページ数 PAGE=150 は多すぎます。ページは 1 つの取得先に 99 まで登録できます。"
+                                        << 0 << "0" << "'n/a' は整数ではありません";
     }
     void counts()
     {

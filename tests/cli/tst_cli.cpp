@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace CheckFixtures;
 
 namespace {
@@ -43,7 +45,8 @@ private slots:
     void updatePages_data();
     void updatePages();
     void updateAllKeepsTheFailedPagesTable();
-    void stoppedUpdateKeepsTheTable();
+    void stoppedBySignal_data();
+    void stoppedBySignal();
     void settingNotANumber();
     void progressBarOnATerminal_data();
     void progressBarOnATerminal();
@@ -53,6 +56,10 @@ private slots:
     void exportToFileAndStandardOutput();
     void nothingToExport_data();
     void nothingToExport();
+    void missingDataDirectory_data();
+    void missingDataDirectory();
+    void pageCountNotUsable_data();
+    void pageCountNotUsable();
     void desktopProxy();
 
 private:
@@ -227,27 +234,53 @@ void TestCli::updateAllKeepsTheFailedPagesTable()
     QCOMPARE(QDir(data(QStringLiteral("cache"))).entryList(QDir::Files).size(), 4);
 }
 
-// Stopped by a signal while the page downloads, as cron's time limit or
-// Ctrl+C would: the earlier table stays.
-void TestCli::stoppedUpdateKeepsTheTable()
+// Stopped by a signal while it waits on the network, as Ctrl+C, cron's time
+// limit or a closed terminal would: the earlier table stays, and nothing of
+// the run is left behind.
+void TestCli::stoppedBySignal_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("message");
+    for (const auto &[name, number] : {std::pair{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
+        QTest::addRow("update, %s", name) << "update" << number << "取得を中止しました";
+        QTest::addRow("check, %s", name) << "check" << number << "計測を中止しました";
+    }
+}
+
+void TestCli::stoppedBySignal()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signal);
+    QFETCH(QString, message);
     writeFile(data(QStringLiteral("site.ini")), "[SITE00]\r\nNAME=Source A\r\nPAGE=1\r\nC01=0,page one\r\nU01="
-                                                    + m_http.url(QStringLiteral("/silent")).toLatin1() + "\r\n");
+                                                    + m_http.url(QStringLiteral("/silent")).toLatin1()
+                                                    + "\r\n[SITE01]\r\nNAME=Source B\r\nPAGE=1\r\nC01=0,proxies\r\n");
     writeFile(data(QStringLiteral("cache/0001.tmp")), kEarlier);
+    const QByteArray checked = readFile(data(QStringLiteral("cache/0101.tmp")));
     m_http.clear();
+    const QStringList args = command == u"update"
+        ? QStringList{QStringLiteral("update"), QStringLiteral("1")}
+        : QStringList{QStringLiteral("check"), QStringLiteral("101"), QStringLiteral("--judge"), m_http.url(QStringLiteral("/silent"))};
     QProcess p;
     p.setProcessEnvironment(m_env);
     QSignalSpy finished(&p, &QProcess::finished);
-    p.start(QStringLiteral(VELVARO_CLI), {QStringLiteral("--data"), m_data->path(), QStringLiteral("update"), QStringLiteral("1")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_http.targets.contains("/silent"), 10000);
-    p.terminate();
+    p.start(QStringLiteral(VELVARO_CLI), QStringList{QStringLiteral("--data"), m_data->path()} + args);
+    // The page or the judge asked for (the judge with a query of its own).
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_http.targets.cbegin(), m_http.targets.cend(),
+                                         [](const QByteArray &t) { return t.startsWith("/silent"); }),
+                             10000);
+    QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
     QVERIFY(finished.wait(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("取得を中止しました\n"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), message + u'\n');
     QCOMPARE(readFile(data(QStringLiteral("cache/0001.tmp"))), kEarlier);
-    QCOMPARE(QDir(data(QStringLiteral("cache"))).entryList(QDir::Files),
-             (QStringList{QStringLiteral("0001.tmp"), QStringLiteral("0101.tmp"), QStringLiteral("0201.tmp")}));
+    QCOMPARE(readFile(data(QStringLiteral("cache/0101.tmp"))), checked);
+    // No lock or temporary file; a stopped check may keep what it found.
+    QStringList files = QDir(data(QStringLiteral("cache"))).entryList(QDir::Files);
+    files.removeOne(QStringLiteral("0101.chk"));
+    QCOMPARE(files, (QStringList{QStringLiteral("0001.tmp"), QStringLiteral("0101.tmp"), QStringLiteral("0201.tmp")}));
 }
 
 // As at the window's start: told, naming the file, and the run goes on.
@@ -398,6 +431,13 @@ void TestCli::exportToFileAndStandardOutput()
                            here.path());
     QCOMPARE(toFile.exitCode, 0);
     QCOMPARE(readFile(here.filePath(QStringLiteral("out.pac"))), toOut.out);
+    // "-" is standard output, as for other tools.
+    const Run dash = cli({QStringLiteral("export"), QStringLiteral("pac"), QStringLiteral("101"), QStringLiteral("-o"),
+                          QStringLiteral("-")},
+                         here.path());
+    QCOMPARE(dash.exitCode, 0);
+    QCOMPARE(dash.out, toOut.out);
+    QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pac")});
 }
 
 void TestCli::nothingToExport_data()
@@ -415,6 +455,63 @@ void TestCli::nothingToExport()
     QFETCH(QString, message);
     writeFile(data(QStringLiteral("cache/0002.tmp")), "Rank\tHost\r\n1\t\r\n\r\n");
     const Run r = cli(args);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, message + u'\n');
+    QVERIFY(r.out.isEmpty());
+}
+
+// A data directory named that is not there: the commands that read tables
+// say so and make nothing; a refresh starts a new one with the catalogue.
+void TestCli::missingDataDirectory_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("show") << QStringList{"show", "1"} << 1 << false;
+    QTest::newRow("show --json") << QStringList{"show", "1", "--json"} << 1 << false;
+    QTest::newRow("export") << QStringList{"export", "list", "101", "-o", "out.txt"} << 1 << false;
+    QTest::newRow("check") << QStringList{"check", "101"} << 1 << false;
+    // A page the new catalogue lacks: no download, the usage error.
+    QTest::newRow("update") << QStringList{"update", "9999"} << 2 << true;
+}
+
+void TestCli::missingDataDirectory()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(bool, made);
+    QTemporaryDir here;
+    const QString missing = here.filePath(QStringLiteral("new/data"));
+    const Run r = cli(QStringList{QStringLiteral("--data"), missing} + args, here.path());
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(QFileInfo::exists(missing + QStringLiteral("/sitename.ini")), made);
+    if (made)
+        return;
+    QCOMPARE(r.err, QStringLiteral("データディレクトリ %1 がありません。新しいデータディレクトリは update で一覧を取得すると作られます。\n")
+                        .arg(missing));
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A source's page count that cannot be used is told with the source and the
+// key, as in the window.
+void TestCli::pageCountNotUsable_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << QByteArray("abc") << "取得先「Source B」（SITE01）のページ数 PAGE=abc は整数ではありません。";
+    QTest::newRow("too many") << QByteArray("150")
+                              << "取得先「Source B」（SITE01）のページ数 PAGE=150 は多すぎます。ページは 1 つの取得先に 99 まで登録できます。";
+}
+
+void TestCli::pageCountNotUsable()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, message);
+    QByteArray site = readFile(data(QStringLiteral("site.ini")));
+    site.replace("NAME=Source B\r\nPAGE=1\r\n", "NAME=Source B\r\nPAGE=" + page + "\r\n");
+    writeFile(data(QStringLiteral("site.ini")), site);
+    const Run r = cli({QStringLiteral("show"), QStringLiteral("Source B/proxies")});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, message + u'\n');
     QVERIFY(r.out.isEmpty());

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <csignal>
@@ -354,6 +355,25 @@ private slots:
                  "[MAIL]\r\nhost=new.example\r\nX=\xed\x40\r\n" + sjis(QStringLiteral("USER=名前")) + "\r\n\r\n"
                  "[OTHER]\r\nkeep = me \r\nUSE=1\r\n[FORM]\r\nTOP=-1\r\n");
         QCOMPARE(IniFile(path("w.ini")).readString("MAIL", "USER", ""), QStringLiteral("名前"));
+    }
+
+    // A file an editor saved as Unicode is read, and written back, as UTF-16.
+    void iniInUtf16()
+    {
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        const QByteArray original = QByteArray("\xFF\xFE", 2)
+            + utf16(QStringLiteral("[MAIL]\r\nHOST=上野.example\r\n[OTHER]\r\nkeep = 𠮷 \r\n"));
+        put(path("u.ini"), original);
+        IniFile ini(path("u.ini"));
+        QCOMPARE(ini.readString("MAIL", "HOST", "d"), QStringLiteral("上野.example"));
+        ini.setString("MAIL", "USER", QStringLiteral("名前"));
+        ini.setInteger("FORM", "TOP", 3);
+        ini.save();
+        QCOMPARE(get(path("u.ini")),
+                 QByteArray("\xFF\xFE", 2)
+                     + utf16(QStringLiteral("[MAIL]\r\nHOST=上野.example\r\nUSER=名前\r\n[OTHER]\r\nkeep = 𠮷 \r\n"
+                                            "[FORM]\r\nTOP=3\r\n")));
+        QCOMPARE(IniFile(path("u.ini")).readString("other", "KEEP", ""), QStringLiteral("𠮷"));
     }
 
     void iniWriteFailureRaisesTheWriteError()

@@ -266,7 +266,7 @@ void TestFaults::startupStoppedEarly_data()
     QTest::newRow("icon number that is no number") << names + "PAGE=2\r\nC01=0,one\r\nC02=x,badicon\r\n"
                                                     << QByteArray() << QStringLiteral("'x' は整数ではありません");
     QTest::newRow("page count that is no number") << names + "PAGE=2x\r\n" << QByteArray()
-                                                   << QStringLiteral("'2x' は整数ではありません");
+                                                   << QStringLiteral("取得先「Source A」（SITE00）のページ数 PAGE=2x は整数ではありません。");
     QTest::newRow("window top that is no number") << names + "PAGE=1\r\nC01=0,one\r\n"
                                                    << QByteArray("[FORM]\r\nTOP=abc\r\nLEFT=0\r\nWIDTH=700\r\nHEIGHT=540\r\n")
                                                    << QStringLiteral("'abc' は整数ではありません");

@@ -1,3 +1,4 @@
+#include "common/TextCodec.h"
 #include "output/MailMessage.h"
 #include "output/SmtpClient.h"
 #include "mail/SmtpPeer.h"
@@ -62,6 +63,8 @@ private slots:
     void envelopeAddress();
     void bodyLines_data();
     void bodyLines();
+    void longLinesFolded_data();
+    void longLinesFolded();
     void parseServer_data();
     void parseServer();
 };
@@ -306,6 +309,55 @@ void TestSmtpClient::bodyLines()
     QFETCH(QStringList, tail);
     const MailMessage m = MailMessage::forwarding(kSender, "<r@x>", "to@y", text, signature);
     QCOMPARE(m.body, QStringList({"::", "Request-Remailing-To: to@y", ""}) + tail);
+}
+
+// Lines longer than SMTP's 998 octets go out folded: each wire line within
+// the limit with its added ".", no character cut in two, and the pieces,
+// their added "." taken off, join up to the text.
+void TestSmtpClient::longLinesFolded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<int>("lines");   // on the wire, text and signature
+    QTest::newRow("1,003 Japanese characters") << QString(1003, u'本') << "" << 3;
+    QTest::newRow("998 octets stay one line") << QString(998, u'a') << "" << 1;
+    QTest::newRow("character across the limit") << u'a' + QString(600, u'本') << "" << 2;
+    QTest::newRow("added dot counts") << u'.' + QString(997, u'a') << "" << 2;
+    QTest::newRow("piece beginning with a dot") << QString(998, u'a') + QStringLiteral(".bb") << "" << 2;
+    QTest::newRow("long signature") << "x" << QString(1000, u'署') << 4;
+}
+
+void TestSmtpClient::longLinesFolded()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, signature);
+    QFETCH(int, lines);
+    SmtpPeer peer;
+    SmtpClient client;
+    const MailMessage m = MailMessage::forwarding(kSender, "<r@x>", "to@y", text, signature);
+    QCOMPARE(sendOnce(client, peer, m), QString());
+    QTRY_VERIFY(peer.closed.value(0));
+    const QByteArray wire = peer.received.value(0);
+    const QByteArray head = "Request-Remailing-To: to@y\r\n\r\n";
+    const qsizetype start = wire.indexOf(head);
+    const qsizetype stop = wire.indexOf("\r\n.\r\nQUIT\r\n");
+    QVERIFY(start >= 0 && stop > start);
+    const QByteArray body = wire.mid(start + head.size(), stop + 2 - start - head.size());
+    QString joined;
+    int count = 0;
+    for (qsizetype at = 0, end; (end = body.indexOf("\r\n", at)) >= 0; at = end + 2, ++count) {
+        QByteArrayView line = QByteArrayView(body).sliced(at, end - at);
+        QVERIFY2(line.size() <= 998, QByteArray::number(line.size()).constData());
+        if (line.startsWith('.')) {
+            line = line.sliced(1);
+            QVERIFY(!line.isEmpty());
+        }
+        const QString piece = cp932::decode(line);
+        QCOMPARE(cp932::encode(piece), line.toByteArray());
+        joined += piece;
+    }
+    QCOMPARE(count, lines);
+    QCOMPARE(joined, text + signature);
 }
 
 void TestSmtpClient::parseServer_data()

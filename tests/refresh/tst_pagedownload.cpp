@@ -252,21 +252,27 @@ void TestPageDownload::throughProxy()
 void TestPageDownload::proxyFails_data()
 {
     QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("why");   // the reason, when it names a host
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    QTest::newRow("refused") << QStringLiteral("127.0.0.1:%1").arg(port);
-    QTest::newRow("not found") << QStringLiteral("proxy.velvaro.invalid:8080");
+    QTest::newRow("refused") << QStringLiteral("127.0.0.1:%1").arg(port) << QString();
+    // The host not found is the proxy's, not the page's.
+    QTest::newRow("not found") << QStringLiteral("proxy.velvaro.invalid:8080")
+                               << QCoreApplication::translate("QHttp", "Host %1 not found").arg("proxy.velvaro.invalid");
 }
 
 void TestPageDownload::proxyFails()
 {
     QFETCH(QString, proxy);
+    QFETCH(QString, why);
     const DownloadError e = fetchFails({true, proxy, 5000}, m_server.url(QStringLiteral("/page")));
     QCOMPARE(e.kind(), Kind::Failed);
-    QVERIFY2(e.message().startsWith(QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: ").arg(proxy)),
-             qPrintable(e.message()));
+    const QString prefix = QStringLiteral("接続に使うプロキシ %1 との通信でエラーが発生しました: ").arg(proxy);
+    QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+    if (!why.isEmpty())
+        QCOMPARE(e.message().mid(prefix.size()), why);
     QVERIFY(m_server.heads.isEmpty());
     // Without a proxy the same failure is the server's, as before.
     QVERIFY(!fetchFails({false, {}, 5000}, QStringLiteral("http://%1/page").arg(proxy)).message().contains(proxy));

@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 #include "common/TextCodec.h"
 #include "shell/untMain.h"
+#include "download/PageDownload.h"
 #include "download/RefreshJob.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -488,11 +491,11 @@ void TestRefreshWindow::updateAll()
 void TestRefreshWindow::updateAllStopsAtBadPageCount()
 {
     m_server.serve("/u/1", "proxy 10.0.1.1:1 x\n");
-    start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nPAGE=zwei\r\n")
+    start(QStringLiteral("[CONFIG]\r\nSITE=2\r\n[SITE00]\r\nPAGE=1\r\nC01=0,a\r\nU01=%1\r\n[SITE01]\r\nNAME=Source B\r\nPAGE=zwei\r\n")
               .arg(url("/u/1")));
     refresh([&] { CLICK(form(), "ipAllUpd"); });
     QCOMPARE(m_server.targets, QList<QByteArray>{"/u/1"});
-    QCOMPARE(promptTexts(), QStringList{QStringLiteral("'zwei' は整数ではありません")});
+    QCOMPARE(promptTexts(), QStringList{QStringLiteral("取得先「Source B」（SITE01）のページ数 PAGE=zwei は整数ではありません。")});
     QCOMPARE(m_prompts.first().kind, Prompts::Kind::Error);
     QVERIFY(QFile::exists(QStringLiteral("cache/0001.tmp")));
 }
@@ -612,6 +615,26 @@ void TestRefreshWindow::textFileListRefusedElsewhere()
     QCOMPARE(m_prompts.at(1).kind, Prompts::Kind::Error);
     QVERIFY(m_prompts.at(1).text.contains(QStringLiteral("gone.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("cache/split-input-0002.bin")));
+
+    // A pipe would keep the window waiting for a writer, a folder is no
+    // list, and a file beyond a page's size is not read into memory.
+    QVERIFY(::mkfifo("list.fifo", 0600) == 0);
+    QFile huge(QStringLiteral("huge.txt"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(PageFetcher::MaxBodySize + 1));
+    huge.close();
+    const QList<std::pair<QString, QString>> refusedFiles{
+        {QStringLiteral("list.fifo"), QStringLiteral("はファイルではないため読み込めません")},
+        {QStringLiteral("cache"), QStringLiteral("はファイルではないため読み込めません")},
+        {QStringLiteral("huge.txt"), QStringLiteral("は大きすぎます（64 MB を超えています）")}};
+    for (const auto &[name, problem] : refusedFiles) {
+        m_prompts.clear();
+        m_chosenFile = QDir::current().absoluteFilePath(name);
+        TRIGGER(form(), "auth_s");
+        QCOMPARE(m_prompts.size(), 2);
+        QCOMPARE(m_prompts.at(1).kind, Prompts::Kind::Error);
+        QVERIFY2(m_prompts.at(1).text.contains(m_chosenFile + u' ' + problem), qPrintable(m_prompts.at(1).text));
+        QVERIFY(!QFile::exists(QStringLiteral("cache/split-input-0002.bin")));
+    }
 }
 
 QTEST_MAIN(TestRefreshWindow)

@@ -31,6 +31,8 @@ private slots:
     void pages();
     void readAsShown_data();
     void readAsShown();
+    void blanksAroundColon_data();
+    void blanksAroundColon();
     void tableBytes();
     void ipv6Proxies_data();
     void ipv6Proxies();
@@ -295,6 +297,52 @@ void TestSplitStr::readAsShown()
     QCOMPARE(tableRows().mid(1), rows);
 }
 
+// Blanks of any kind on either side of the colon, ASCII or full-width, read
+// as "host:port" does: the same rows in the same order with the same types.
+// A host name takes them only where its pair stands alone in a cell or line.
+void TestSplitStr::blanksAroundColon_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList four{u"1\t192.0.2.1:8081\t"_s, u"2\t192.0.2.2:8082\t"_s, u"3\t192.0.2.3:8083\t"_s,
+                           u"4\t192.0.2.4:8084\t"_s};
+    QTest::newRow("proxy column")
+        << QByteArray("<table><tr><th>Proxy</th><th>Country</th></tr>"
+                      "<tr><td>192.0.2.1 : 8081</td><td>JP</td></tr><tr><td>192.0.2.2&nbsp;:&nbsp;8082</td><td>JP</td></tr>"
+                      "<tr><td>192.0.2.3: 8083</td><td>JP</td></tr><tr><td>192.0.2.4:8084</td><td>JP</td></tr></table>")
+        << four;
+    QTest::newRow("text list") << QByteArray("192.0.2.1 : 8081\n192.0.2.2 8082\n192.0.2.3\t:\t8083\n192.0.2.4:8084\n") << four;
+    QTest::newRow("lines of a page")
+        << QByteArray("<p>192.0.2.1&nbsp;:&nbsp;8081</p><p>192.0.2.2 :8082</p><pre>192.0.2.3 :  8083\n192.0.2.4:8084</pre>")
+        << four;
+    QTest::newRow("full-width colon and spaces, no headings")
+        << QByteArray("<meta charset=\"utf-8\"><table>"
+                      "<tr><td>192.0.2.1\u3000\uff1a\u30008081</td><td>elite</td></tr>"
+                      "<tr><td>192.0.2.2 \uff1a8082</td><td>anonymous</td></tr>"
+                      "<tr><td>192.0.2.3&nbsp;: 8083</td><td>transparent</td></tr>"
+                      "<tr><td>192.0.2.4\uff1a8084</td><td>-</td></tr></table>")
+        << QStringList{u"1\t192.0.2.1:8081\t匿名＋＋"_s, u"2\t192.0.2.2:8082\t匿名"_s, u"3\t192.0.2.3:8083\t漏れ串"_s,
+                       u"4\t192.0.2.4:8084\t"_s};
+    QTest::newRow("host names, IPv6, schemes")
+        << QByteArray("<table><tr><th>Proxy</th><th>Type</th></tr>"
+                      "<tr><td> proxy.example.net : 3128 </td><td>HTTP</td></tr>"
+                      "<tr><td>[2001:db8::1] : 8080</td><td>HTTP</td></tr>"
+                      "<tr><td>socks5://192.0.2.9 : 1080</td><td>-</td></tr></table>")
+        << QStringList{u"1\tproxy.example.net:3128\t"_s, u"2\t[2001:db8::1]:8080\t"_s, u"3\t192.0.2.9:1080\tSocks5"_s};
+    // A text file as the program hands it over, in code page 932.
+    QTest::newRow("text file with ranks")
+        << cp932::encode(u"1\t192.0.2.5 ： 8080\tfast\r\n2\tproxy.example.org : 3128\t匿名\r\n3\t192.0.2.7\u3000:\u30001080 socks5\r\n"_s)
+        << QStringList{u"1\t192.0.2.5:8080\t"_s, u"2\tproxy.example.org:3128\t匿名"_s, u"3\t192.0.2.7:1080\tSocks5"_s};
+}
+
+void TestSplitStr::blanksAroundColon()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, rows);
+    QCOMPARE(split(page), int(rows.size()));
+    QCOMPARE(tableRows().mid(1), rows);
+}
+
 // IPv6 proxies are written one way: in brackets, lower case, compressed,
 // with the port after a colon; spellings of one address are one proxy. A
 // bare IPv6 address takes only a port written apart from it.
@@ -358,6 +406,13 @@ void TestSplitStr::nothingRecognisable_data()
     QTest::newRow("binary junk") << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe\x80\x81\x82 1.2.3.4: 99999");
     QTest::newRow("ports outside 1-65535") << QByteArray("192.0.2.1:0\n192.0.2.2:65536\n192.0.2.3:123456\n");
     QTest::newRow("contact address only") << QByteArray("<p>Write to us: info@example.com</p>");
+    // Colons with blanks around them that are no proxy's.
+    QTest::newRow("times and figures after colons")
+        << QByteArray("Time 12 : 30\nUptime: 80%\nIP : 192.0.2.1\nPort : 8080\nVisitors from example.com: 25 today\n"
+                      "Checked at 192.0.2.5 : 12:30\n");
+    QTest::newRow("address and port in cells of their own")
+        << QByteArray("<table><tr><td>IP : 192.0.2.1</td><td>Port : 8080</td></tr><tr><td>Updated</td><td>12 : 30</td></tr></table>"
+                      "<p>Mirror at proxy.example.net : 3 days old</p>");
 }
 
 void TestSplitStr::nothingRecognisable()
