@@ -20,14 +20,22 @@ Catalogue::Catalogue(const QString &siteIni)
 {
 }
 
-QStringList Catalogue::siteNames()
+QStringList Catalogue::siteNames(bool *cut)
 {
-    return TextFile::readLines(QDir::current().absoluteFilePath(QStringLiteral("sitename.ini")));
+    QStringList names = TextFile::readLines(QDir::current().absoluteFilePath(QStringLiteral("sitename.ini")));
+    if (cut)
+        *cut = names.size() > MaxSites;
+    if (names.size() > MaxSites)
+        names.resize(MaxSites);
+    return names;
 }
 
 int Catalogue::updateSiteCount() const
 {
-    return strToInt(m_ini.readString(QStringLiteral("CONFIG"), QStringLiteral("SITE"), QStringLiteral("0")));
+    const int count = strToInt(m_ini.readString(QStringLiteral("CONFIG"), QStringLiteral("SITE"), QStringLiteral("0")));
+    if (count > MaxSites)
+        throw AppError(Messages::sourceCountTooLarge(count, MaxSites));
+    return count;
 }
 
 int Catalogue::pageCount(int siteIndex) const

@@ -16,14 +16,20 @@ public:
     static QString siteIniPath();
     explicit Catalogue(const QString &siteIni = siteIniPath());
 
-    // The lines of sitename.ini in the current directory, one source each.
-    // Throws AppError::cannotOpen when it cannot be read.
-    static QStringList siteNames();
+    // A page is numbered source × 100 + page, and its files and site.ini
+    // keys carry the source in two digits: sources past the hundredth have
+    // no pages of their own.
+    static constexpr int MaxSites = 100;
+    // The lines of sitename.ini in the current directory, one source each,
+    // the first MaxSites of them; cut, when given, tells whether there were
+    // more. Throws AppError::cannotOpen when it cannot be read.
+    static QStringList siteNames(bool *cut = nullptr);
 
     // Whether site.ini existed; without it every value is its default.
     bool exists() const { return m_exists; }
 
-    // How many sources "update all" visits ("CONFIG"/"SITE"), strict.
+    // How many sources "update all" visits ("CONFIG"/"SITE"), strict, and
+    // at most MaxSites.
     int updateSiteCount() const;
     // A source has at most this many pages: the page number is the last two
     // digits of every file name of the page.

@@ -123,6 +123,18 @@ inline QString pageCountTooLarge(const QString &source, const QString &section, 
         .arg(max);
 }
 
+inline QString sourceCountTooLarge(int count, int max)
+{
+    return QStringLiteral("site.ini の [CONFIG] SITE=%1 は多すぎます。取得先は %2 まで登録できます。").arg(count).arg(max);
+}
+// sitename.ini: lines past the last source a page number can name.
+inline QString sourceLinesIgnored(int max)
+{
+    return QStringLiteral("sitename.ini には取得先を %1 まで登録できます。%2 行目からの取得先は一覧に出しません。")
+        .arg(max)
+        .arg(max + 1);
+}
+
 // The command line.
 inline const QString cliUsage = QStringLiteral(
     "使い方: velvaro-cli [--data DIR] <コマンド> [オプション]\n"

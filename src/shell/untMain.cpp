@@ -126,7 +126,10 @@ void TForm1::FormCreate()
 void TForm1::InitSiteList()
 {
     setStatusText(1, localAddressText());
-    const QStringList sites = Catalogue::siteNames();
+    bool cut = false;
+    const QStringList sites = Catalogue::siteNames(&cut);
+    if (cut)
+        Prompts::plain(this, Messages::sourceLinesIgnored(Catalogue::MaxSites));
     cbSite->clear();
     cbSite->addItems(sites);
     cbSite->setCurrentIndex(sites.isEmpty() ? -1 : 0);

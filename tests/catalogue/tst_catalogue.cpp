@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("not numbers") << QByteArray("[config]\r\nsite=x\r\n[REMAILER]\r\nSITE=2b\r\n[SITE01]\r\nNAME=\x93\xf1\r\nPAGE=zwei\r\n")
                                      << "'x' は整数ではありません" << "取得先「二」（SITE01）のページ数 PAGE=zwei は整数ではありません。" << 0
                                      << "'2b' は整数ではありません" << "'2b' は整数ではありません";
+        QTest::newRow("too many sources") << QByteArray("[CONFIG]\r\nSITE=101\r\n")
+                                          << "site.ini の [CONFIG] SITE=101 は多すぎます。取得先は 100 まで登録できます。"
+                                          << "0" << 0 << "0" << "'n/a' は整数ではありません";
         QTest::newRow("too many pages") << QByteArray("[SITE01]\r\nNAME=B\r\nPAGE=150\r\n") << "0"
                                         << "取得先「B」（SITE01）のページ数 PAGE=150 は多すぎます。ページは 1 つの取得先に 99 まで登録できます。"
                                         << 0 << "0" << "'n/a' は整数ではありません";
@@ -108,7 +111,20 @@ private slots:
             QVERIFY(e.message().startsWith(QStringLiteral("ファイル ")));
         }
         writeFile(QStringLiteral("sitename.ini"), cp932::encode(u"A\r\n\nサイトC"));
-        QCOMPARE(Catalogue::siteNames(), (QStringList{"A", "", "サイトC"}));
+        bool cut = true;
+        QCOMPARE(Catalogue::siteNames(&cut), (QStringList{"A", "", "サイトC"}));
+        QVERIFY(!cut);
+
+        // Sources past the hundredth would share the first two digits of
+        // their pages' numbers with another source.
+        QByteArray lines;
+        for (int i = 0; i < 105; ++i)
+            lines += "source " + QByteArray::number(i) + "\r\n";
+        writeFile(QStringLiteral("sitename.ini"), lines);
+        const QStringList names = Catalogue::siteNames(&cut);
+        QVERIFY(cut);
+        QCOMPARE(names.size(), Catalogue::MaxSites);
+        QCOMPARE(names.last(), QStringLiteral("source 99"));
     }
 };
 
