@@ -34,6 +34,7 @@ class TestCheckWindow : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void checksTheShownList();
     void resultColumnsFitTheirWords_data();
     void resultColumnsFitTheirWords();
@@ -159,6 +160,13 @@ void TestCheckWindow::initTestCase()
     QVERIFY2(m_block->start(QStringLiteral(TEST_SPLITTER)), qPrintable(m_block->error()));
     form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(form()));
+}
+
+// The last test's results go to their file in the background: written before
+// this test lays out its own files, not over them.
+void TestCheckWindow::init()
+{
+    form()->findChild<ListCheck *>(QStringLiteral("pnlCheck"))->waitForSaved();
 }
 
 void TestCheckWindow::cleanupTestCase()
