@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,9 @@ int g_pipe[2] = {-1, -1};
 
 // Ctrl+C, kill and a time limit, and the terminal closed under the command.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Which of them the command took over: one its starter ignores (nohup's
+// SIGHUP, SIGINT of a job started in the background) stays ignored.
+bool g_taken[std::size(kStopSignals)] = {};
 
 void onSignal(int)
 {
@@ -36,16 +41,20 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : kStopSignals)
-        sigaction(number, &action, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        struct sigaction before = {};
+        g_taken[i] = sigaction(kStopSignals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN
+                     && sigaction(kStopSignals[i], &action, nullptr) == 0;
+    }
 }
 
 StopSignals::~StopSignals()
 {
     if (g_pipe[0] < 0)
         return;
-    for (const int number : kStopSignals)
-        signal(number, SIG_DFL);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        if (std::exchange(g_taken[i], false))
+            signal(kStopSignals[i], SIG_DFL);
     delete m_notifier;
     close(g_pipe[0]);
     close(g_pipe[1]);

@@ -242,10 +242,12 @@ void TestCli::stoppedBySignal_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("underNohup");   // SIGHUP ignored from the start: the command goes on
     for (const auto &[name, number] : {std::pair{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
-        QTest::addRow("update, %s", name) << "update" << number << "取得を中止しました";
-        QTest::addRow("check, %s", name) << "check" << number << "計測を中止しました";
+        QTest::addRow("update, %s", name) << "update" << number << "取得を中止しました" << false;
+        QTest::addRow("check, %s", name) << "check" << number << "計測を中止しました" << false;
     }
+    QTest::addRow("update under nohup, SIGHUP") << "update" << int(SIGHUP) << "取得を中止しました" << true;
 }
 
 void TestCli::stoppedBySignal()
@@ -253,6 +255,7 @@ void TestCli::stoppedBySignal()
     QFETCH(QString, command);
     QFETCH(int, signal);
     QFETCH(QString, message);
+    QFETCH(bool, underNohup);
     writeFile(data(QStringLiteral("site.ini")), "[SITE00]\r\nNAME=Source A\r\nPAGE=1\r\nC01=0,page one\r\nU01="
                                                     + m_http.url(QStringLiteral("/silent")).toLatin1()
                                                     + "\r\n[SITE01]\r\nNAME=Source B\r\nPAGE=1\r\nC01=0,proxies\r\n");
@@ -265,12 +268,20 @@ void TestCli::stoppedBySignal()
     QProcess p;
     p.setProcessEnvironment(m_env);
     QSignalSpy finished(&p, &QProcess::finished);
-    p.start(QStringLiteral(VELVARO_CLI), QStringList{QStringLiteral("--data"), m_data->path()} + args);
+    const QStringList cliArgs = QStringList{QStringLiteral("--data"), m_data->path()} + args;
+    if (underNohup)
+        p.start(QStringLiteral("nohup"), QStringList{QStringLiteral(VELVARO_CLI)} + cliArgs);
+    else
+        p.start(QStringLiteral(VELVARO_CLI), cliArgs);
     // The page or the judge asked for (the judge with a query of its own).
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_http.targets.cbegin(), m_http.targets.cend(),
                                          [](const QByteArray &t) { return t.startsWith("/silent"); }),
                              10000);
     QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+    if (underNohup) {
+        QVERIFY(!finished.wait(500));
+        QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+    }
     QVERIFY(finished.wait(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
