@@ -362,12 +362,14 @@ void ListCheck::applyFilter()
 }
 
 // The working-only view reads the row's status cell: it moves with the row
-// when the list is sorted and says what the row's result was.
+// when the list is sorted and says what the row's result was. A list shown
+// without result columns was never checked and is shown whole.
 bool ListCheck::keeps(int row) const
 {
     if (m_rowFilter && !m_rowFilter(row))
         return false;
-    return !chWorkingOnly->isChecked() || m_grid->Cells(m_baseCols + StatusCol, row) == workingWord();
+    const bool workingOnly = chWorkingOnly->isChecked() && m_grid->ColCount() > m_baseCols;
+    return !workingOnly || m_grid->Cells(m_baseCols + StatusCol, row) == workingWord();
 }
 
 void ListCheck::sortByColumn(int col)

@@ -69,6 +69,8 @@ TfmMail::TfmMail(const AppSettings &settings, QWidget *parent)
     mmBody->setGeometry(8, 26, 388, 112);
     mmBody->setFont(Fonts::terminal(13));
     mmBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the buttons, as in every other box of the program.
+    mmBody->setTabChangesFocus(true);
 
     Button1 = named(new QPushButton(QStringLiteral("発射"), this), "Button1");
     Button1->setGeometry(200, 216, 89, 33);

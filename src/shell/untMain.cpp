@@ -128,8 +128,9 @@ void TForm1::InitSiteList()
     setStatusText(1, localAddressText());
     bool cut = false;
     const QStringList sites = Catalogue::siteNames(&cut);
+    // Told over the window once it stands where the settings put it.
     if (cut)
-        Prompts::plain(this, Messages::sourceLinesIgnored(Catalogue::MaxSites));
+        QTimer::singleShot(0, this, [this] { Prompts::plain(this, Messages::sourceLinesIgnored(Catalogue::MaxSites)); });
     cbSite->clear();
     cbSite->addItems(sites);
     cbSite->setCurrentIndex(sites.isEmpty() ? -1 : 0);

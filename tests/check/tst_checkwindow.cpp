@@ -322,11 +322,21 @@ void TestCheckWindow::workingOnlyFollowsTheRun()
         shown.sort();
         return shown;
     };
-    QCOMPARE(shownProxies(), QStringList());
+    // A list never checked has no working rows to pick: it is shown whole.
+    QCOMPARE(shownProxies().size(), 3);
     trigger("miCheckAll");
     waitForEnd();
     QStringList working{m_socksProxy, m_socks4Proxy};
     working.sort();
+    QCOMPARE(shownProxies(), working);
+    // So is another page without results, while the box stays ticked for
+    // the pages that have them.
+    writeFile(QStringLiteral("cache/0002.tmp"), ("Rank\tProxy\tType\r\n1\t" + m_closedProxy + "\tHTTP\r\n\r\n").toLatin1());
+    QFile::remove(QStringLiteral("cache/0002.chk"));
+    openPage(1);
+    QCOMPARE(shownProxies(), QStringList{m_closedProxy});
+    QVERIFY(only->isChecked());
+    openPage(0);
     QCOMPARE(shownProxies(), working);
     only->setChecked(false);
     QCOMPARE(shownProxies().size(), 3);

@@ -54,6 +54,7 @@ private slots:
     void refusalShownThenNextSendQuitsOldConnection_data();
     void refusalShownThenNextSendQuitsOldConnection();
     void emptyInputOrEmptyListNotSent();
+    void tabLeavesTheBody();
     void silentServerTimesOut();
     void closingWhileWaitingEndsCleanly_data();
     void closingWhileWaitingEndsCleanly();
@@ -217,6 +218,16 @@ void TestMailWindow::remailerListRebuiltOnEveryShowing()
     dialog()->show();
     QCOMPARE(dialog()->cbTrans1->count(), 1);
     QVERIFY(m_prompts.isEmpty());
+}
+
+// Tab in the mail text moves on, as in every box of the program: no TAB
+// character goes into the mail.
+void TestMailWindow::tabLeavesTheBody()
+{
+    start();
+    openDialog();
+    QTest::keyClick(dialog()->mmBody, Qt::Key_Tab);
+    QCOMPARE(dialog()->mmBody->toPlainText(), QStringLiteral("Hello\n.hidden dot"));
 }
 
 void TestMailWindow::sendTranscriptAndDialogKeepsText()
