@@ -22,16 +22,14 @@ QByteArray encode(QStringView text)
     QByteArray fixed;
     fixed.reserve(out.size());
     for (qsizetype i = 0; i < out.size(); ++i) {
-        const auto b = static_cast<unsigned char>(out[i]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        if (lead && i + 1 < out.size()) {
-            if (b == 0xFC && static_cast<unsigned char>(out[i + 1]) == 0xFC)
+        if (isLeadByte(out[i]) && i + 1 < out.size()) {
+            if (out[i] == '\xFC' && out[i + 1] == '\xFC')
                 fixed.append('?');
             else
                 fixed.append(out.constData() + i, 2);
             ++i;
         } else {
-            fixed.append(char(b));
+            fixed.append(out[i]);
         }
     }
     return fixed;

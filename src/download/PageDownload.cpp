@@ -113,11 +113,7 @@ PageDownload *PageFetcher::get(const QString &urlText)
     request.setDecompressedSafetyCheckThreshold(-1);
     auto *download = new PageDownload(m_manager->get(request), qMax(0, m_settings.limitMs), this);
     if (QNetworkProxyFactory *factory = m_manager->proxyFactory()) {
-        const QNetworkProxy proxy = factory->queryProxy(QNetworkProxyQuery(url)).value(0);
-        if (proxy.type() != QNetworkProxy::NoProxy) {
-            download->m_proxyHost = proxy.hostName();
-            download->m_proxy = proxy.hostName() + u':' + QString::number(proxy.port());
-        }
+        download->m_proxy = factory->queryProxy(QNetworkProxyQuery(url)).value(0);
     }
     return download;
 }
@@ -202,12 +198,13 @@ void PageDownload::end()
     const bool proxyFailed = (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
         || error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError
         || error == QNetworkReply::HostNotFoundError;
-    if (proxyFailed && !m_proxy.isEmpty()) {
+    if (proxyFailed && m_proxy.type() != QNetworkProxy::NoProxy) {
         // Qt names the page's host where the proxy's was not found.
         const QString why = error == QNetworkReply::HostNotFoundError
-            ? QCoreApplication::translate("QHttp", "Host %1 not found").arg(m_proxyHost)
+            ? QCoreApplication::translate("QHttp", "Host %1 not found").arg(m_proxy.hostName())
             : withoutTrailingBreaks(reply->errorString());
-        return finish(DownloadError(DownloadError::Kind::Failed, Messages::downloadProxyFailed(m_proxy, why)));
+        const QString proxy = m_proxy.hostName() + u':' + QString::number(m_proxy.port());
+        return finish(DownloadError(DownloadError::Kind::Failed, Messages::downloadProxyFailed(proxy, why)));
     }
     if (error != QNetworkReply::NoError)
         return finish(DownloadError(DownloadError::Kind::Failed, withoutTrailingBreaks(reply->errorString())));

@@ -3,6 +3,7 @@
 #include "download/DownloadError.h"
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QString>
 
@@ -80,6 +81,5 @@ private:
     bool m_tooLarge = false;
     int m_limitMs = 0;
     bool m_overLimit = false;
-    QString m_proxy;   // host:port of the proxy the request goes through
-    QString m_proxyHost;
+    QNetworkProxy m_proxy{QNetworkProxy::NoProxy};   // the proxy the request goes through
 };

@@ -10,12 +10,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 // SMTP takes at most 998 octets in a line before its CR LF.
 constexpr qsizetype kMaxLine = 998;
 
-bool isLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-}
-
 // One body line as it goes out: a "." in front of a line that begins with
 // one, and a line too long for SMTP folded into several, each within the
 // limit with its "." and never between the two bytes of a character.
@@ -27,7 +21,7 @@ void appendBodyLine(QByteArray &out, const QByteArray &line)
         const qsizetype room = stuffed ? kMaxLine - 1 : kMaxLine;
         qsizetype end = pos;
         while (end < line.size()) {
-            const qsizetype width = isLeadByte(line.at(end)) && end + 1 < line.size() ? 2 : 1;
+            const qsizetype width = cp932::isLeadByte(line.at(end)) && end + 1 < line.size() ? 2 : 1;
             if (end + width - pos > room)
                 break;
             end += width;

@@ -84,7 +84,7 @@ void TForm1::followGeometry()
     m_boundsQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_boundsQueued = false;
-        if (isVisible() && !(windowState() & kNotNormal) && !(m_frameAwaited && !frameMarginsNow().isNull()))
+        if (isVisible())
             m_outer = outerBounds();
     });
 }
